@@ -1,0 +1,26 @@
+// Small integer geometry, 5-6-5 colour packing and the laser's spark burst.
+#pragma once
+#include "display/common.h"
+
+#include <cstdint>
+
+int8_t Sign(int32_t A);
+bool PointInRect(TPoint P, const TRect& R);
+bool PointOnSegment(TPoint A, TPoint B, TPoint P);
+bool PointInPolygon(TPoint P, const TPoint* Pts, uint16_t N);
+int32_t Distance(TPoint A, TPoint B);
+int32_t SquaredDistance(TPoint A, TPoint B);
+uint8_t NearerPoint(TPoint A, TPoint B, TPoint C);
+int32_t HeadingFromScreenCentre(int32_t X, int32_t Y);
+uint32_t PackRGB565(uint8_t R, uint8_t G, uint8_t B);
+uint16_t BlendRGB565(uint16_t A, uint16_t B, uint8_t Pct);
+
+struct TDBurst {
+    Array<TPoint, 0, 35, "Burst.Pos"> Pos;
+    Array<int32_t, 0, 35, "Burst.Life"> Life;
+    Array<int32_t, 0, 35, "Burst.Age"> Age;
+    Array<int32_t, 0, 35, "Burst.Dir"> Dir;
+};
+
+void InitBurst(int32_t X, int32_t Y, int32_t MaxLife, TDBurst& Burst);
+void UpdateBurst(int32_t X, int32_t Y, int32_t MaxLife, TDBurst& Burst);

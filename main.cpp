@@ -1,0 +1,75 @@
+// The program: parses the command line, builds the platform and runs the
+// application loop.
+#include "display/log.h"
+#include "display/tables.h"
+#include "platform/app.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/options.h"
+#include "platform/random.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+int Usage(const std::string& error) {
+    std::fprintf(stderr, "halvorn: %s\n", error.c_str());
+    std::fprintf(stderr, "usage: halvorn [--data DIR] [--window] [--headless] [--frames N] "
+                         "[--fixed-step MS] [--seed N] [--script FILE] [--capture FILE.png]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = plat::ParseOptions(argc, argv, error);
+    if (!options) return Usage(error);
+
+    std::vector<plat::InputEvent> script;
+    if (!options->scriptFile.empty()) {
+        std::vector<uint8_t> bytes;
+        if (!plat::ReadWholeFile(options->scriptFile, bytes, &error))
+            return Usage("cannot read script: " + error);
+        auto parsed = plat::ParseScript(std::string(bytes.begin(), bytes.end()),
+                                        options->scriptFile, error);
+        if (!parsed) return Usage(error);
+        script = std::move(*parsed);
+    }
+    if (!options->dataFolder.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options->dataFolder, ec))
+            return Usage("data folder '" + options->dataFolder + "' does not exist");
+        plat::SetProgramFolder(options->dataFolder);
+    }
+    plat::SetRunOptions(*options);
+
+    // The log and the tables come before anything else runs.
+    try {
+        InitTrajectoryService();
+    } catch (const InOutError& e) {
+        std::fprintf(stderr, "halvorn: %s\n", e.what());
+        return 1;
+    }
+
+    std::unique_ptr<plat::TestClock> fixedClock;
+    if (options->fixedStep) {
+        fixedClock = std::make_unique<plat::TestClock>(1000, options->fixedStep, options->fixedStep);
+        plat::SetClock(fixedClock.get());
+    }
+    plat::SetFixedSeed(options->seeded, options->seed);
+    plat::SetMessageBoxesRecorded(options->headless);
+
+    plat::Application& app = plat::App();
+    app.SetScript(std::move(script));
+    app.SetFrameLimit(options->frames);
+    app.OnIdle = [](bool& done) { done = false; };
+    app.Run();
+
+    plat::SetClock(nullptr);
+    return 0;
+}

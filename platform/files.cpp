@@ -1,0 +1,164 @@
+#include "platform/files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace plat {
+
+namespace {
+std::string g_folder;
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x < 0x80 && y < 0x80) {
+            if (std::tolower(x) != std::tolower(y)) return false;
+        } else if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ErrnoText(const std::string& what, const fs::path& p) {
+    return what + " " + p.string() + ": " + std::strerror(errno);
+}
+} // namespace
+
+fs::path ExecutableFolder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path();
+    return exe.parent_path();
+}
+
+const std::string& ProgramFolder() {
+    if (g_folder.empty()) SetProgramFolder(ExecutableFolder());
+    return g_folder;
+}
+
+void SetProgramFolder(const fs::path& folder) {
+    std::error_code ec;
+    fs::path abs = fs::absolute(folder, ec);
+    g_folder = (ec ? folder : abs).lexically_normal().string();
+    if (g_folder.empty() || g_folder.back() != '/') g_folder += '/';
+}
+
+fs::path ResolvePath(const std::string& name) {
+    std::string norm = name;
+    for (char& c : norm)
+        if (c == '\\') c = '/';
+    fs::path result = (!norm.empty() && norm[0] == '/') ? fs::path("/") : fs::path(".");
+    bool matching = true;
+    size_t i = 0;
+    while (i < norm.size()) {
+        size_t j = norm.find('/', i);
+        if (j == std::string::npos) j = norm.size();
+        std::string part = norm.substr(i, j - i);
+        i = j + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            result /= part;
+            continue;
+        }
+        fs::path exact = result / part;
+        std::error_code ec;
+        if (matching && !fs::exists(exact, ec)) {
+            bool found = false;
+            for (fs::directory_iterator it(result, ec), end; !ec && it != end; it.increment(ec)) {
+                std::string entry = it->path().filename().string();
+                if (SameIgnoringCase(entry, part)) {
+                    exact = result / entry;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) matching = false;
+        }
+        result = exact;
+    }
+    std::string s = result.string();
+    if (s.rfind("./", 0) == 0) return fs::path(s.substr(2));
+    return result;
+}
+
+bool FileExists(const std::string& name) {
+    std::error_code ec;
+    return fs::is_regular_file(ResolvePath(name), ec);
+}
+
+bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out, std::string* error) {
+    fs::path p = ResolvePath(name);
+    std::ifstream in(p, std::ios::binary);
+    if (!in) {
+        if (error) *error = ErrnoText("cannot open", p);
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        if (error) *error = ErrnoText("cannot read", p);
+        return false;
+    }
+    return true;
+}
+
+bool ReplaceFile(const std::string& name, const std::vector<uint8_t>& data, std::string* error) {
+    fs::path p = ResolvePath(name);
+    std::error_code ec;
+    if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+    fs::path tmp = p;
+    tmp += ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        if (error) *error = ErrnoText("cannot create", tmp);
+        return false;
+    }
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (error) *error = ErrnoText("cannot write", tmp);
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        if (error) *error = ErrnoText("cannot write", tmp);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (std::rename(tmp.c_str(), p.c_str()) != 0) {
+        if (error) *error = ErrnoText("cannot replace", p);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool AppendToFile(const std::string& name, const std::string& text, std::string* error) {
+    fs::path p = ResolvePath(name);
+    std::FILE* f = std::fopen(p.c_str(), "ab");
+    if (!f) {
+        if (error) *error = ErrnoText("cannot open", p);
+        return false;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = (std::fflush(f) == 0) && ok;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok && error) *error = ErrnoText("cannot write", p);
+    return ok;
+}
+
+} // namespace plat

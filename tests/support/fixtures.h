@@ -1,0 +1,52 @@
+// Shared test fixtures: temporary folders, the sample data set, and a
+// deterministic platform (test clock, scripted random, fresh application).
+#pragma once
+#include "platform/app.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A fresh temporary folder, removed when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The sample data set, written once per test program into a temporary folder.
+const std::filesystem::path& SampleData();
+
+std::string ReadText(const std::filesystem::path& file);
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& file);
+
+// Runs a program and returns its exit status; its standard output and error
+// go to `output` when given.
+int RunProgram(const std::vector<std::string>& args, std::string* output = nullptr,
+               const std::filesystem::path& workdir = {});
+
+// Installs a test clock, a scripted random source and a fresh application for
+// the lifetime of the object, and points the log into a temporary folder.
+class DeterministicPlatform {
+public:
+    DeterministicPlatform();
+    ~DeterministicPlatform();
+    plat::TestClock clock;
+    plat::ScriptedRandom random;
+    plat::Application app;
+    TempDir logDir;
+    std::string LogText() const;
+};
+
+} // namespace testing_support
