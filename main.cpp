@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> bytes;
         if (!plat::ReadWholeFile(options->scriptFile, bytes, &error))
             return Usage("cannot read script: " + error);
-        auto parsed = plat::ParseScript(std::string(bytes.begin(), bytes.end()),
-                                        options->scriptFile, error);
+        auto parsed =
+            plat::ParseScript(std::string(bytes.begin(), bytes.end()), options->scriptFile, error);
         if (!parsed) return Usage(error);
         script = std::move(*parsed);
     }
@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<plat::TestClock> fixedClock;
     if (options->fixedStep) {
-        fixedClock = std::make_unique<plat::TestClock>(1000, options->fixedStep, options->fixedStep);
+        fixedClock =
+            std::make_unique<plat::TestClock>(1000, options->fixedStep, options->fixedStep);
         plat::SetClock(fixedClock.get());
     }
     plat::SetFixedSeed(options->seeded, options->seed);

@@ -24,7 +24,7 @@ const char* const kSurfacePrefix = "Создание поверхностей о
 const char* const kRestorePrefix = "Попытка восстановить поверхности остановлена с сообщением : ";
 
 class StageError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -67,8 +67,12 @@ struct RestoringFlag {
 
 } // namespace
 
-TDDService& DDService() { return *g_current; }
-void SetDDService(TDDService* service) { g_current = service ? service : &g_service; }
+TDDService& DDService() {
+    return *g_current;
+}
+void SetDDService(TDDService* service) {
+    g_current = service ? service : &g_service;
+}
 
 TDDRecoveryLoaders& RecoveryLoaders() {
     static TDDRecoveryLoaders loaders;
@@ -96,8 +100,8 @@ bool TDDService::Init(HWND Wnd, int32_t Width_, int32_t Height_, int32_t Bpp_) {
         Window = Wnd;
         Step(DDraw->SetCooperativeLevel(Wnd, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE),
              "Установка полноэкранного режима", "Невозможно установить эксклюзивный режим ");
-        const std::string mode = std::to_string(Width_) + "x" + std::to_string(Height_) + "x" +
-                                 std::to_string(Bpp_);
+        const std::string mode =
+            std::to_string(Width_) + "x" + std::to_string(Height_) + "x" + std::to_string(Bpp_);
         Step(DDraw->SetDisplayMode(Width_, Height_, Bpp_), "Установка режима экрана " + mode,
              "Невозможно установить режим экрана " + mode);
         Active = false;

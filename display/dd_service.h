@@ -77,7 +77,7 @@ struct TDDService {
     void ClearTextBuffer();
     void Done();
 
-private:
+  private:
     bool StageFailed(const char* prefix, const std::string& message);
 };
 
@@ -91,7 +91,7 @@ extern Array<uint8_t, 0, 310000, "ClearBuffer8"> ClearBuffer8;
 // pictures as the loss left them.
 struct TDDRecoveryLoaders {
     std::function<void(TDDService&, uint8_t MapSet)> ReloadMapSet; // load and prepare it
-    std::function<void(TDDService&)> RedrawPlanes;        // ground, then the map's objects
+    std::function<void(TDDService&)> RedrawPlanes;                 // ground, then the map's objects
     std::function<void(TDDService&)> ReloadMainResources; // clear, load and prepare `Level`
 };
 TDDRecoveryLoaders& RecoveryLoaders();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace plat {
@@ -75,14 +76,18 @@ std::shared_ptr<Presenter>& PresenterSlot() {
     return presenter;
 }
 
-bool Empty(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
+bool Empty(const TRect& r) {
+    return r.Left >= r.Right || r.Top >= r.Bottom;
+}
 
 TRect Intersect(const TRect& a, const TRect& b) {
     return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
                  std::min(a.Bottom, b.Bottom)};
 }
 
-bool Overlap(const TRect& a, const TRect& b) { return !Empty(Intersect(a, b)); }
+bool Overlap(const TRect& a, const TRect& b) {
+    return !Empty(Intersect(a, b));
+}
 
 // Source column (or row) of destination position p for a stretch of sn
 // source pixels over dn destination pixels.
@@ -101,7 +106,8 @@ void StretchRow(uint8_t* dstRow, const uint8_t* srcRow, int32_t x0, int32_t x1,
                 const std::vector<int32_t>& xmap, int32_t xmapBase) {
     P* d = reinterpret_cast<P*>(dstRow);
     const P* s = reinterpret_cast<const P*>(srcRow);
-    for (int32_t x = x0; x < x1; ++x) d[x] = s[xmap[x - xmapBase]];
+    for (int32_t x = x0; x < x1; ++x)
+        d[x] = s[xmap[x - xmapBase]];
 }
 
 struct BlitPlan {
@@ -135,8 +141,88 @@ void CopyPlain(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
         int32_t sy = MapBack(y, p.dst.Top, sh, dh, p.src.Top);
         uint8_t* d = to.Bytes.data() + static_cast<size_t>(y) * to.Pitch;
         const uint8_t* s = from.Bytes.data() + static_cast<size_t>(sy) * from.Pitch;
-        if (bpp == 1) StretchRow<uint8_t>(d, s, p.clip.Left, p.clip.Right, xmap, p.clip.Left);
-        else StretchRow<uint16_t>(d, s, p.clip.Left, p.clip.Right, xmap, p.clip.Left);
+        if (bpp == 1)
+            StretchRow<uint8_t>(d, s, p.clip.Left, p.clip.Right, xmap, p.clip.Left);
+        else
+            StretchRow<uint16_t>(d, s, p.clip.Left, p.clip.Right, xmap, p.clip.Left);
+    }
+}
+
+// Sprite runs are short: copy them with a few overlapping word moves instead
+// of a library call per run. Source and destination never overlap here.
+inline void CopyRun(uint8_t* d, const uint8_t* s, size_t n) {
+    struct B16 {
+        uint64_t a, b;
+    };
+    if (n <= 16) {
+        if (n >= 8) {
+            uint64_t a, b;
+            std::memcpy(&a, s, 8);
+            std::memcpy(&b, s + n - 8, 8);
+            std::memcpy(d, &a, 8);
+            std::memcpy(d + n - 8, &b, 8);
+        } else if (n >= 4) {
+            uint32_t a, b;
+            std::memcpy(&a, s, 4);
+            std::memcpy(&b, s + n - 4, 4);
+            std::memcpy(d, &a, 4);
+            std::memcpy(d + n - 4, &b, 4);
+        } else if (n) {
+            d[0] = s[0];
+            d[n / 2] = s[n / 2];
+            d[n - 1] = s[n - 1];
+        }
+    } else if (n <= 32) {
+        B16 a, b;
+        std::memcpy(&a, s, 16);
+        std::memcpy(&b, s + n - 16, 16);
+        std::memcpy(d, &a, 16);
+        std::memcpy(d + n - 16, &b, 16);
+    } else if (n <= 256) {
+        B16 a;
+        for (size_t i = 0; i + 16 < n; i += 16) {
+            std::memcpy(&a, s + i, 16);
+            std::memcpy(d + i, &a, 16);
+        }
+        std::memcpy(&a, s + n - 16, 16);
+        std::memcpy(d + n - 16, &a, 16);
+    } else {
+        std::memcpy(d, s, n);
+    }
+}
+
+// Unstretched keyed copy: whole runs where the row is not clipped sideways.
+template <int B> void CopyKeyedRuns(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
+    const PixelStore::Run* runs = from.Runs.data();
+    const uint32_t* rowStart = from.RowStart.data();
+    // The source columns that land inside the clipped destination.
+    const int32_t sx0 = p.src.Left + (p.clip.Left - p.dst.Left);
+    const int32_t sx1 = p.src.Left + (p.clip.Right - p.dst.Left);
+    const bool whole = sx0 == 0 && sx1 == from.Width;
+    const int32_t shift = p.dst.Left - p.src.Left;
+    uint8_t* dRow = to.Bytes.data() + static_cast<size_t>(p.clip.Top) * to.Pitch;
+    const size_t dPitch = static_cast<size_t>(to.Pitch);
+    const uint8_t* packed = from.Packed.data();
+    int32_t sy = p.src.Top + (p.clip.Top - p.dst.Top);
+    for (int32_t y = p.clip.Top; y < p.clip.Bottom; ++y, ++sy, dRow += dPitch) {
+        const PixelStore::Run* r = runs + rowStart[sy];
+        const PixelStore::Run* e = runs + rowStart[sy + 1];
+        if (whole) {
+            for (; r != e; ++r)
+                CopyRun(dRow + size_t(r->Start + shift) * B, packed + r->Offset,
+                        size_t(r->Length) * B);
+            continue;
+        }
+        for (; r != e; ++r) {
+            int32_t a = r->Start, b = a + r->Length;
+            if (b <= sx0) continue;
+            if (a >= sx1) break;
+            const int32_t skip = std::max(a, sx0) - a;
+            a += skip;
+            b = std::min(b, sx1);
+            CopyRun(dRow + size_t(a + shift) * B, packed + r->Offset + size_t(skip) * B,
+                    size_t(b - a) * B);
+        }
     }
 }
 
@@ -149,24 +235,10 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
     const PixelStore::Run* runs = from.Runs.data();
     const uint32_t* rowStart = from.RowStart.data();
     if (!stretch) {
-        // The source columns that land inside the clipped destination.
-        const int32_t sx0 = p.src.Left + (p.clip.Left - p.dst.Left);
-        const int32_t sx1 = p.src.Left + (p.clip.Right - p.dst.Left);
-        const int32_t shift = p.dst.Left - p.src.Left;
-        for (int32_t y = p.clip.Top; y < p.clip.Bottom; ++y) {
-            int32_t sy = p.src.Top + (y - p.dst.Top);
-            uint8_t* d = to.Bytes.data() + static_cast<size_t>(y) * to.Pitch;
-            const uint8_t* s = from.Bytes.data() + static_cast<size_t>(sy) * from.Pitch;
-            for (uint32_t r = rowStart[sy], e = rowStart[sy + 1]; r < e; ++r) {
-                int32_t a = runs[r].Start, b = a + runs[r].Length;
-                if (b <= sx0) continue;
-                if (a >= sx1) break;
-                a = std::max(a, sx0);
-                b = std::min(b, sx1);
-                std::memcpy(d + static_cast<size_t>(a + shift) * bpp,
-                            s + static_cast<size_t>(a) * bpp, static_cast<size_t>(b - a) * bpp);
-            }
-        }
+        if (bpp == 1)
+            CopyKeyedRuns<1>(to, from, p);
+        else
+            CopyKeyedRuns<2>(to, from, p);
         return;
     }
     std::vector<int32_t> xmap(static_cast<size_t>(p.clip.Width()));
@@ -182,8 +254,10 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
             if (a >= p.src.Right) break;
             a = std::max<int64_t>(a, p.src.Left);
             b = std::min<int64_t>(b, p.src.Right);
-            int64_t x0 = std::max<int64_t>(MapForward(a, p.src.Left, sw, dw, p.dst.Left), p.clip.Left);
-            int64_t x1 = std::min<int64_t>(MapForward(b, p.src.Left, sw, dw, p.dst.Left), p.clip.Right);
+            int64_t x0 =
+                std::max<int64_t>(MapForward(a, p.src.Left, sw, dw, p.dst.Left), p.clip.Left);
+            int64_t x1 =
+                std::min<int64_t>(MapForward(b, p.src.Left, sw, dw, p.dst.Left), p.clip.Right);
             if (x0 >= x1) continue;
             if (bpp == 1)
                 StretchRow<uint8_t>(d, s, static_cast<int32_t>(x0), static_cast<int32_t>(x1), xmap,
@@ -201,6 +275,7 @@ void PixelStore::BuildRuns() const {
     if (RunsValid) return;
     RowStart.assign(static_cast<size_t>(Height) + 1, 0);
     Runs.clear();
+    Packed.clear();
     const uint32_t lo = Key.LowValue, hi = Key.HighValue;
     for (int32_t y = 0; y < Height; ++y) {
         RowStart[y] = static_cast<uint32_t>(Runs.size());
@@ -211,11 +286,17 @@ void PixelStore::BuildRuns() const {
             return v < lo || v > hi;
         };
         while (x < Width) {
-            while (x < Width && !opaque(x)) ++x;
+            while (x < Width && !opaque(x))
+                ++x;
             int32_t start = x;
-            while (x < Width && opaque(x)) ++x;
-            if (x > start)
-                Runs.push_back(Run{static_cast<uint16_t>(start), static_cast<uint16_t>(x - start)});
+            while (x < Width && opaque(x))
+                ++x;
+            if (x > start) {
+                const size_t bpp = static_cast<size_t>(Bpp / 8);
+                Runs.push_back(Run{static_cast<uint16_t>(start), static_cast<uint16_t>(x - start),
+                                   static_cast<uint32_t>(Packed.size())});
+                Packed.insert(Packed.end(), row + start * bpp, row + x * bpp);
+            }
         }
     }
     RowStart[Height] = static_cast<uint32_t>(Runs.size());
@@ -261,9 +342,15 @@ DisplayDevice::~DisplayDevice() {
     if (state_->modeSet) RestoreDisplayMode();
 }
 
-int32_t DisplayDevice::ModeWidth() const { return state_->modeWidth; }
-int32_t DisplayDevice::ModeHeight() const { return state_->modeHeight; }
-int32_t DisplayDevice::ModeBpp() const { return state_->modeBpp; }
+int32_t DisplayDevice::ModeWidth() const {
+    return state_->modeWidth;
+}
+int32_t DisplayDevice::ModeHeight() const {
+    return state_->modeHeight;
+}
+int32_t DisplayDevice::ModeBpp() const {
+    return state_->modeBpp;
+}
 
 HRESULT DisplayDevice::QueryVideoMemoryInterface(DisplayPtr& out) {
     out.reset();
@@ -393,8 +480,8 @@ HRESULT DisplayDevice::CreatePalette(uint32_t caps, const PaletteEntry* entries2
 
 // ---- Surfaces --------------------------------------------------------------
 
-Surface::Surface(std::shared_ptr<DisplayState> state, uint32_t caps, int32_t width,
-                 int32_t height, int32_t bpp)
+Surface::Surface(std::shared_ptr<DisplayState> state, uint32_t caps, int32_t width, int32_t height,
+                 int32_t bpp)
     : state_(std::move(state)), caps_(caps) {
     px_.Width = width;
     px_.Height = height;
@@ -518,20 +605,23 @@ HRESULT Surface::Blt(const TRect* dstRect, Surface* src, const TRect* srcRect, u
     p.clip = Intersect(p.dst, bounds);
     if (Empty(p.clip)) return DD_OK;
 
-    PixelStore copy;
+    std::optional<PixelStore> copy;
     const PixelStore* from = &src->px_;
     if (src == this && Overlap(p.src, p.dst)) {
-        copy.Width = px_.Width;
-        copy.Height = px_.Height;
-        copy.Pitch = px_.Pitch;
-        copy.Bpp = px_.Bpp;
-        copy.Bytes = px_.Bytes;
-        copy.HasKey = px_.HasKey;
-        copy.Key = px_.Key;
-        from = &copy;
+        copy.emplace();
+        copy->Width = px_.Width;
+        copy->Height = px_.Height;
+        copy->Pitch = px_.Pitch;
+        copy->Bpp = px_.Bpp;
+        copy->Bytes = px_.Bytes;
+        copy->HasKey = px_.HasKey;
+        copy->Key = px_.Key;
+        from = &*copy;
     }
-    if (keyed) CopyKeyed(px_, *from, p);
-    else CopyPlain(px_, *from, p);
+    if (keyed)
+        CopyKeyed(px_, *from, p);
+    else
+        CopyPlain(px_, *from, p);
     px_.Touch();
     return DD_OK;
 }
@@ -584,8 +674,7 @@ HRESULT Palette::GetEntries(uint32_t, uint32_t start, uint32_t count, PaletteEnt
     return DD_OK;
 }
 
-HRESULT Palette::SetEntries(uint32_t, uint32_t start, uint32_t count,
-                            const PaletteEntry* entries) {
+HRESULT Palette::SetEntries(uint32_t, uint32_t start, uint32_t count, const PaletteEntry* entries) {
     if (!entries || start > 256 || count > 256 - start) return DDERR_INVALIDPARAMS;
     std::copy_n(entries, count, entries_.begin() + start);
     // A palette change shows at once: fades run without flips.
@@ -650,7 +739,9 @@ std::shared_ptr<Presenter> CurrentPresenter() {
     return slot;
 }
 
-void SetPresenter(std::shared_ptr<Presenter> presenter) { PresenterSlot() = std::move(presenter); }
+void SetPresenter(std::shared_ptr<Presenter> presenter) {
+    PresenterSlot() = std::move(presenter);
+}
 
 bool CapturePresentedFrame(const std::string& file, std::string* error) {
     std::vector<uint8_t> rgb;

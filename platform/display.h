@@ -102,10 +102,14 @@ struct PixelStore {
     struct Run {
         uint16_t Start;
         uint16_t Length;
+        uint32_t Offset; // of its pixels in Packed, in bytes
     };
-    // Row y's runs are Runs[RowStart[y] .. RowStart[y + 1]).
+    // Row y's runs are Runs[RowStart[y] .. RowStart[y + 1]); the opaque
+    // pixels are also kept back to back in Packed, so a keyed blit reads
+    // them as one stream.
     mutable std::vector<uint32_t> RowStart;
     mutable std::vector<Run> Runs;
+    mutable std::vector<uint8_t> Packed;
     mutable bool RunsValid = false;
 
     void Touch() { RunsValid = false; }
@@ -116,7 +120,7 @@ struct PixelStore {
 HRESULT CreateDisplay(DisplayPtr& out);
 
 class DisplayDevice : public std::enable_shared_from_this<DisplayDevice> {
-public:
+  public:
     explicit DisplayDevice(std::shared_ptr<DisplayState> state);
     ~DisplayDevice();
     DisplayDevice(const DisplayDevice&) = delete;
@@ -139,12 +143,12 @@ public:
     int32_t ModeHeight() const;
     int32_t ModeBpp() const;
 
-private:
+  private:
     std::shared_ptr<DisplayState> state_;
 };
 
 class Surface {
-public:
+  public:
     Surface(std::shared_ptr<DisplayState> state, uint32_t caps, int32_t width, int32_t height,
             int32_t bpp);
     Surface(const Surface&) = delete;
@@ -184,7 +188,7 @@ public:
 
     const PixelStore& Pixels() const { return px_; }
 
-private:
+  private:
     friend class DisplayDevice;
     friend struct DisplayState;
     friend class Palette;
@@ -201,7 +205,7 @@ private:
 };
 
 class Clipper {
-public:
+  public:
     explicit Clipper(std::shared_ptr<DisplayState> state) : state_(std::move(state)) {}
     // Clips to the window's client area, which is the display mode's size.
     HRESULT SetHWnd(uint32_t flags, HWND window);
@@ -209,7 +213,7 @@ public:
     // The rectangle that blits onto a surface of the given size are clipped to.
     HRESULT ClipRect(int32_t surfaceWidth, int32_t surfaceHeight, TRect& out) const;
 
-private:
+  private:
     std::shared_ptr<DisplayState> state_;
     HWND window_ = 0;
     bool bound_ = false;
@@ -218,23 +222,23 @@ private:
 // 256 entries; a change to the palette of the primary surface shows at once,
 // without a flip.
 class Palette {
-public:
+  public:
     Palette(std::shared_ptr<DisplayState> state, const PaletteEntry* entries256);
     HRESULT GetEntries(uint32_t flags, uint32_t start, uint32_t count, PaletteEntry* out) const;
     HRESULT SetEntries(uint32_t flags, uint32_t start, uint32_t count, const PaletteEntry* entries);
     const std::array<PaletteEntry, 256>& Entries() const { return entries_; }
 
-private:
+  private:
     std::shared_ptr<DisplayState> state_;
     std::array<PaletteEntry, 256> entries_{};
 };
 
 // The game only asks whether the primary surface offers gamma control.
 class GammaControl {
-public:
+  public:
     explicit GammaControl(SurfacePtr surface) : surface_(std::move(surface)) {}
 
-private:
+  private:
     SurfacePtr surface_;
 };
 
@@ -285,15 +289,15 @@ struct DisplayStats {
 
 // Keeps a loop to at most 60 presents a second.
 class FramePacer {
-public:
+  public:
     void Wait();
 
-private:
+  private:
     std::chrono::steady_clock::time_point last_{};
 };
 
 class Presenter {
-public:
+  public:
     virtual ~Presenter() = default;
     // Called when a display is opened; false with `error` when it cannot be.
     virtual bool Start(std::string& error) = 0;
@@ -310,10 +314,10 @@ public:
     // The last presented frame as RGB bytes, with its palette as it is now.
     bool LastFrameRGB(std::vector<uint8_t>& rgb, int32_t& width, int32_t& height) const;
 
-protected:
+  protected:
     void KeepFrame(const FrameView& frame);
 
-private:
+  private:
     std::vector<uint8_t> last_;
     int32_t lastWidth_ = 0, lastHeight_ = 0, lastBpp_ = 0;
     std::array<PaletteEntry, 256> lastPalette_{};

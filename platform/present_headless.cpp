@@ -2,9 +2,13 @@
 
 namespace plat {
 
-bool HeadlessPresenter::Start(std::string&) { return true; }
+bool HeadlessPresenter::Start(std::string&) {
+    return true;
+}
 
-bool HeadlessPresenter::SetMode(int32_t, int32_t, int32_t, std::string&) { return true; }
+bool HeadlessPresenter::SetMode(int32_t, int32_t, int32_t, std::string&) {
+    return true;
+}
 
 void HeadlessPresenter::Present(const FrameView& frame) {
     KeepFrame(frame);

@@ -6,7 +6,7 @@
 namespace plat {
 
 class HeadlessPresenter : public Presenter {
-public:
+  public:
     bool Start(std::string& error) override;
     bool SetMode(int32_t width, int32_t height, int32_t bpp, std::string& error) override;
     void RestoreMode() override {}
@@ -20,7 +20,7 @@ public:
 
     DisplayFaults faults;
 
-private:
+  private:
     bool paced_ = false;
     FramePacer pacer_;
 };

@@ -29,7 +29,8 @@ bool SdlPresenter::SetMode(int32_t width, int32_t height, int32_t bpp, std::stri
         error = SDL_GetError();
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         error = SDL_GetError();
@@ -82,7 +83,8 @@ void SdlPresenter::Present(const FrameView& frame) {
         for (int32_t y = 0; y < height_; ++y) {
             const uint8_t* s = frame.Pixels + static_cast<size_t>(y) * frame.Pitch;
             uint32_t* d = converted_.data() + static_cast<size_t>(y) * width_;
-            for (int32_t x = 0; x < width_; ++x) d[x] = lut[s[x]];
+            for (int32_t x = 0; x < width_; ++x)
+                d[x] = lut[s[x]];
         }
         SDL_UpdateTexture(texture_, nullptr, converted_.data(), width_ * 4);
     }

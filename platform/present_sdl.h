@@ -13,7 +13,7 @@ struct SDL_Texture;
 namespace plat {
 
 class SdlPresenter : public Presenter {
-public:
+  public:
     explicit SdlPresenter(bool fullscreen) : fullscreen_(fullscreen) {}
     ~SdlPresenter() override;
 
@@ -27,7 +27,7 @@ public:
     // RGB bytes at the window's own size.
     bool ReadWindowPixels(std::vector<uint8_t>& rgb, int32_t& width, int32_t& height);
 
-private:
+  private:
     void Draw();
 
     bool fullscreen_;

@@ -18,7 +18,7 @@ const std::string kSurfaces = "Создание поверхностей ост�
 const std::string kRestore = "Попытка восстановить поверхности остановлена с сообщением : ";
 
 class DDServiceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         presenter = std::make_shared<HeadlessPresenter>();
         SetPresenter(presenter);
@@ -65,7 +65,8 @@ protected:
         return "Error : " + name + " " + text + "....Fail\r\n";
     }
     static std::string MemLine(uint32_t total, uint32_t free) {
-        return Line("DD_OK", "memtotal=" + std::to_string(total) + " memfree=" + std::to_string(free));
+        return Line("DD_OK",
+                    "memtotal=" + std::to_string(total) + " memfree=" + std::to_string(free));
     }
 
     testing_support::DeterministicPlatform platform;
@@ -95,8 +96,8 @@ TEST_F(DDServiceTest, AStartThatFailsNowhereLeavesOnlyTheMemoryLine) {
         EXPECT_EQ(bool(dd.GammaControl), bpp == 16);
         EXPECT_TRUE(presenter->stats.modeSet);
         EXPECT_EQ(presenter->stats.modeBpp, bpp);
-        for (const auto* s : {&dd.Primary, &dd.BackBuffer, &dd.TextBuffer, &dd.AlphaBuffer,
-                              &dd.PixelBuffer}) {
+        for (const auto* s :
+             {&dd.Primary, &dd.BackBuffer, &dd.TextBuffer, &dd.AlphaBuffer, &dd.PixelBuffer}) {
             ASSERT_TRUE(*s);
             EXPECT_EQ((*s)->Width(), 640);
             EXPECT_EQ((*s)->Height(), 480);
@@ -131,14 +132,16 @@ TEST_F(DDServiceTest, EachStageFailureShowsOneMessageAndPostsOneQuit) {
         std::string message;
         std::string logLine;
     } cases[] = {
-        {"depth 24", 24, false, false, false, 0, kStart + "Невозможно установить режим экрана 640x480x24",
+        {"depth 24", 24, false, false, false, 0,
+         kStart + "Невозможно установить режим экрана 640x480x24",
          Line("DDERR_INVALIDMODE", "Установка режима экрана 640x480x24")},
         {"mode refused", 16, false, true, false, 0,
          kStart + "Невозможно установить режим экрана 640x480x16",
          Line("DDERR_INVALIDMODE", "Установка режима экрана 640x480x16")},
         {"display", 16, false, false, false, 1, kStart + "Невозможно стартовать DirectDraw ",
          Line("DDERR_OUTOFVIDEOMEMORY", "Создание объекта DirectDraw")},
-        {"memory interface", 16, false, false, false, 2, kStart + "Невозможно стартовать DirectDraw",
+        {"memory interface", 16, false, false, false, 2,
+         kStart + "Невозможно стартовать DirectDraw",
          Line("DDERR_OUTOFVIDEOMEMORY", "Запрос интерфейса IDirectDraw4")},
         {"exclusive mode", 16, true, false, false, 0,
          kStart + "Невозможно установить эксклюзивный режим ",
@@ -146,12 +149,14 @@ TEST_F(DDServiceTest, EachStageFailureShowsOneMessageAndPostsOneQuit) {
         {"primary", 16, false, false, false, 3,
          kSurfaces + "Невозможно создать главную поверхностьDDERR_OUTOFVIDEOMEMORY",
          Line("DDERR_OUTOFVIDEOMEMORY", "Создание первичной поверхности ")},
-        {"back buffer", 16, false, false, false, 4, kSurfaces + "Невозможно создать вторичный буфер ",
+        {"back buffer", 16, false, false, false, 4,
+         kSurfaces + "Невозможно создать вторичный буфер ",
          Line("DDERR_OUTOFVIDEOMEMORY", "Создание вторичного буфера ")},
         {"no gamma control", 16, false, false, true, 0,
          kSurfaces + "Невозможно установить  гамма-контроль",
          Line("No such interface supported", "Установка гамма-контроля ")},
-        {"text buffer", 16, false, false, false, 7, kSurfaces + "Ошибка при создании текстового буфера",
+        {"text buffer", 16, false, false, false, 7,
+         kSurfaces + "Ошибка при создании текстового буфера",
          Line("DDERR_OUTOFVIDEOMEMORY", "Создание текстового буфера")},
         {"alpha buffer", 16, false, false, false, 8, kSurfaces + "Ошибка при создании alpha буфера",
          Line("DDERR_OUTOFVIDEOMEMORY", "Создание alpha буфера")},
@@ -272,9 +277,12 @@ TEST_F(DDServiceTest, BlitVerdicts) {
         bool done;
         int recoveries;
     } cases[] = {
-        {false, DDERR_WASSTILLDRAWING, true, 0}, {false, DDERR_SURFACELOST, true, 0},
-        {true, DD_OK, true, 0},                  {true, DDERR_WASSTILLDRAWING, false, 0},
-        {true, DDERR_SURFACELOST, true, 1},      {true, DDERR_INVALIDRECT, true, 0},
+        {false, DDERR_WASSTILLDRAWING, true, 0},
+        {false, DDERR_SURFACELOST, true, 0},
+        {true, DD_OK, true, 0},
+        {true, DDERR_WASSTILLDRAWING, false, 0},
+        {true, DDERR_SURFACELOST, true, 1},
+        {true, DDERR_INVALIDRECT, true, 0},
         {true, DDERR_GENERIC, true, 0},
     };
     for (const auto& c : cases) {
@@ -412,7 +420,8 @@ TEST_F(DDServiceTest, RefusedRestores) {
     presenter->faults.grantRestores = 1;
     presenter->faults.refuseRestores = 1;
     EXPECT_FALSE(dd.RestoreSurfaces());
-    EXPECT_NE(Log().find(Line("DDERR_WRONGMODE", "Восстановление поверхностей ")), std::string::npos);
+    EXPECT_NE(Log().find(Line("DDERR_WRONGMODE", "Восстановление поверхностей ")),
+              std::string::npos);
     EXPECT_EQ(dd.Planes[0]->IsLost(), DDERR_SURFACELOST);
     EXPECT_EQ(recoveries, 0);
     // Back in front: the next lost flip recovers.
@@ -468,8 +477,7 @@ TEST_F(DDServiceTest, DoneTwiceAndStartingAgain) {
     Start(16);
     dd.SetActive(true);
     ASSERT_TRUE(dd.CreateResourceSurface(5, 8, 8, 0));
-    std::weak_ptr<Surface> primary = dd.Primary, picture = dd.MainSurfaces[5],
-                           plane = dd.Planes[2];
+    std::weak_ptr<Surface> primary = dd.Primary, picture = dd.MainSurfaces[5], plane = dd.Planes[2];
     dd.Done();
     EXPECT_FALSE(dd.Active);
     EXPECT_FALSE(dd.DDraw);

@@ -69,8 +69,10 @@ void DrawPattern(Surface& s) {
         uint8_t* row = static_cast<uint8_t*>(lock.Bits) + static_cast<size_t>(y) * lock.Pitch;
         for (int32_t x = 0; x < s.Width(); ++x) {
             uint32_t i = PatternIndex(x, y);
-            if (s.Bpp() == 8) row[x] = static_cast<uint8_t>(i);
-            else std::memcpy(row + x * 2, &kWords[i], 2);
+            if (s.Bpp() == 8)
+                row[x] = static_cast<uint8_t>(i);
+            else
+                std::memcpy(row + x * 2, &kWords[i], 2);
         }
     }
     ASSERT_EQ(s.Unlock(), DD_OK);
@@ -147,8 +149,14 @@ Picture Load(const fs::path& file) {
 void ExpectPattern(const Picture& p, const std::array<std::array<int, 3>, 6>& colours) {
     ASSERT_EQ(p.width, 640);
     ASSERT_EQ(p.height, 480);
-    for (auto [x, y] : {std::pair{10, 10}, {310, 230}, {330, 10}, {630, 230}, {10, 250},
-                        {310, 470}, {400, 300}, {401, 300}})
+    for (auto [x, y] : {std::pair{10, 10},
+                        {310, 230},
+                        {330, 10},
+                        {630, 230},
+                        {10, 250},
+                        {310, 470},
+                        {400, 300},
+                        {401, 300}})
         EXPECT_TRUE(Near(p.At(x, y), colours[PatternIndex(x, y)])) << x << "," << y;
 }
 
@@ -160,8 +168,9 @@ TEST(SdlPresenter, ShowsFramesInARealWindowUnderXvfb) {
     std::string output;
     int status = testing_support::RunProgram(
         {xvfb, "-a", "-s", "-screen 0 1600x1200x24", "env", "SDL_VIDEODRIVER=x11",
-         std::string(kChildVar) + "=" + out.str(), fs::read_symlink("/proc/self/exe").string(),
-         "--gtest_filter=SdlPresenterChild.*"},
+         // The X and GL drivers keep allocations to the end of the process.
+         "ASAN_OPTIONS=detect_leaks=0", std::string(kChildVar) + "=" + out.str(),
+         fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=SdlPresenterChild.*"},
         &output);
     ASSERT_EQ(status, 0) << output;
 

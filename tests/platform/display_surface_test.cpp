@@ -14,7 +14,7 @@ namespace {
 using namespace plat;
 
 class DisplayTest : public ::testing::TestWithParam<int> {
-protected:
+  protected:
     void SetUp() override {
         presenter = std::make_shared<HeadlessPresenter>();
         SetPresenter(presenter);
@@ -64,9 +64,11 @@ protected:
         ASSERT_EQ(s.Lock(lock, DDLOCK_WAIT), DD_OK);
         for (int32_t y = 0; y < s.Height(); ++y)
             for (int32_t x = 0; x < s.Width(); ++x) {
-                uint8_t* row = static_cast<uint8_t*>(lock.Bits) + static_cast<size_t>(y) * lock.Pitch;
+                uint8_t* row =
+                    static_cast<uint8_t*>(lock.Bits) + static_cast<size_t>(y) * lock.Pitch;
                 uint32_t v = f(x, y);
-                if (s.Bpp() == 8) row[x] = static_cast<uint8_t>(v);
+                if (s.Bpp() == 8)
+                    row[x] = static_cast<uint8_t>(v);
                 else {
                     uint16_t w = static_cast<uint16_t>(v);
                     std::memcpy(row + x * 2, &w, 2);
@@ -78,7 +80,8 @@ protected:
     static std::vector<uint32_t> Snapshot(const Surface& s) {
         std::vector<uint32_t> v;
         for (int32_t y = 0; y < s.Height(); ++y)
-            for (int32_t x = 0; x < s.Width(); ++x) v.push_back(Get(s, x, y));
+            for (int32_t x = 0; x < s.Width(); ++x)
+                v.push_back(Get(s, x, y));
         return v;
     }
 
@@ -126,13 +129,13 @@ TEST_P(DisplayTest, KeyedAndPlainBlitsMatchAPixelByPixelCopy) {
     const struct {
         TRect dst, src;
     } cases[] = {
-        {{100, 100, 137, 129}, {0, 0, 37, 29}},        // whole sprite
-        {{-20, -9, 17, 20}, {0, 0, 37, 29}},           // clipped top-left
-        {{620, 470, 657, 499}, {0, 0, 37, 29}},        // clipped bottom-right
-        {{50, 60, 61, 70}, {5, 3, 16, 13}},            // part of the sprite
-        {{10, 10, 84, 68}, {0, 0, 37, 29}},            // stretched twice
-        {{-30, 400, 60, 505}, {2, 1, 35, 28}},         // stretched and clipped
-        {{300, 200, 315, 210}, {0, 0, 37, 29}},        // shrunk
+        {{100, 100, 137, 129}, {0, 0, 37, 29}}, // whole sprite
+        {{-20, -9, 17, 20}, {0, 0, 37, 29}},    // clipped top-left
+        {{620, 470, 657, 499}, {0, 0, 37, 29}}, // clipped bottom-right
+        {{50, 60, 61, 70}, {5, 3, 16, 13}},     // part of the sprite
+        {{10, 10, 84, 68}, {0, 0, 37, 29}},     // stretched twice
+        {{-30, 400, 60, 505}, {2, 1, 35, 28}},  // stretched and clipped
+        {{300, 200, 315, 210}, {0, 0, 37, 29}}, // shrunk
     };
     for (bool keyed : {true, false})
         for (const auto& c : cases) {
@@ -184,12 +187,12 @@ TEST_P(DisplayTest, RefusedBlitsLeaveTheDestinationAlone) {
         TRect src;
         HRESULT expected;
     } cases[] = {
-        {{50, 0, 66, 16}, {0, 0, 16, 16}, DDERR_INVALIDRECT},  // past the right edge
-        {{0, 20, 16, 36}, {0, 0, 16, 16}, DDERR_INVALIDRECT},  // past the bottom
-        {{-1, 0, 15, 16}, {0, 0, 16, 16}, DDERR_INVALIDRECT},  // before the left edge
-        {{0, 0, 16, 16}, {8, 0, 24, 16}, DDERR_INVALIDRECT},   // source past its edge
-        {{10, 0, 10, 16}, {0, 0, 16, 16}, DDERR_INVALIDRECT},  // empty destination
-        {{0, 0, 16, 16}, {4, 4, 2, 8}, DDERR_INVALIDRECT},     // inverted source
+        {{50, 0, 66, 16}, {0, 0, 16, 16}, DDERR_INVALIDRECT}, // past the right edge
+        {{0, 20, 16, 36}, {0, 0, 16, 16}, DDERR_INVALIDRECT}, // past the bottom
+        {{-1, 0, 15, 16}, {0, 0, 16, 16}, DDERR_INVALIDRECT}, // before the left edge
+        {{0, 0, 16, 16}, {8, 0, 24, 16}, DDERR_INVALIDRECT},  // source past its edge
+        {{10, 0, 10, 16}, {0, 0, 16, 16}, DDERR_INVALIDRECT}, // empty destination
+        {{0, 0, 16, 16}, {4, 4, 2, 8}, DDERR_INVALIDRECT},    // inverted source
     };
     for (const auto& c : cases)
         EXPECT_EQ(plane->Blt(&c.dst, sprite.get(), &c.src, DDBLT_WAIT, nullptr), c.expected)
@@ -207,7 +210,8 @@ TEST_P(DisplayTest, OverlappingBlitWithinOneSurfaceCopiesTheOldPixels) {
     TRect src{0, 0, 8, 7}, dst{0, 1, 8, 8}; // scroll down by one row
     ASSERT_EQ(s->Blt(&dst, s.get(), &src, DDBLT_WAIT, nullptr), DD_OK);
     for (int32_t y = 1; y < 8; ++y)
-        for (int32_t x = 0; x < 8; ++x) ASSERT_EQ(Get(*s, x, y), uint32_t((y - 1) * 8 + x));
+        for (int32_t x = 0; x < 8; ++x)
+            ASSERT_EQ(Get(*s, x, y), uint32_t((y - 1) * 8 + x));
 }
 
 TEST_P(DisplayTest, SurfacesHaveAPitchOfTheirOwn) {
@@ -293,13 +297,15 @@ TEST_P(DisplayTest, AChangedPalettePresentsAtOnce) {
     std::vector<uint8_t> rgb;
     int32_t w, h;
     ASSERT_TRUE(presenter->LastFrameRGB(rgb, w, h));
-    EXPECT_EQ((std::vector<uint8_t>(rgb.begin(), rgb.begin() + 3)), (std::vector<uint8_t>{10, 20, 30}));
+    EXPECT_EQ((std::vector<uint8_t>(rgb.begin(), rgb.begin() + 3)),
+              (std::vector<uint8_t>{10, 20, 30}));
     const uint32_t presents = presenter->stats.presents;
     PaletteEntry red{200, 0, 0, 0};
     ASSERT_EQ(pal->SetEntries(0, 5, 1, &red), DD_OK);
     EXPECT_EQ(presenter->stats.presents, presents + 1); // without a flip
     ASSERT_TRUE(presenter->LastFrameRGB(rgb, w, h));
-    EXPECT_EQ((std::vector<uint8_t>(rgb.begin(), rgb.begin() + 3)), (std::vector<uint8_t>{200, 0, 0}));
+    EXPECT_EQ((std::vector<uint8_t>(rgb.begin(), rgb.begin() + 3)),
+              (std::vector<uint8_t>{200, 0, 0}));
     EXPECT_EQ(pal->SetEntries(0, 250, 7, entries.data()), DDERR_INVALIDPARAMS);
 }
 
@@ -372,8 +378,8 @@ TEST(DisplayCapture, PresentedFrameRoundTripsThroughPng) {
         ASSERT_EQ(back->Lock(lock, DDLOCK_WAIT), DD_OK);
         auto* px = static_cast<uint8_t*>(lock.Bits);
         const uint16_t magenta = 0xF81F, green = 0x07E0;
-        std::memcpy(px, &magenta, 2);                                   // (0, 0)
-        std::memcpy(px + 479 * lock.Pitch + 639 * 2, &green, 2);       // (639, 479)
+        std::memcpy(px, &magenta, 2);                            // (0, 0)
+        std::memcpy(px + 479 * lock.Pitch + 639 * 2, &green, 2); // (639, 479)
         ASSERT_EQ(back->Unlock(), DD_OK);
         ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
     }
@@ -383,11 +389,13 @@ TEST(DisplayCapture, PresentedFrameRoundTripsThroughPng) {
     ASSERT_TRUE(ReadPng(file, rgb, w, h, error)) << error;
     ASSERT_EQ(w, 640);
     ASSERT_EQ(h, 480);
-    EXPECT_EQ((std::vector<uint8_t>(rgb.begin(), rgb.begin() + 3)), (std::vector<uint8_t>{255, 0, 255}));
+    EXPECT_EQ((std::vector<uint8_t>(rgb.begin(), rgb.begin() + 3)),
+              (std::vector<uint8_t>{255, 0, 255}));
     const size_t last = (479 * 640 + 639) * 3;
     EXPECT_EQ((std::vector<uint8_t>(rgb.begin() + last, rgb.begin() + last + 3)),
               (std::vector<uint8_t>{0, 255, 0}));
-    EXPECT_FALSE(WritePng((dir.path() / "no" / "such" / "x.png").string(), rgb.data(), w, h, error));
+    EXPECT_FALSE(
+        WritePng((dir.path() / "no" / "such" / "x.png").string(), rgb.data(), w, h, error));
     EXPECT_NE(error.find("x.png"), std::string::npos);
     SetPresenter(nullptr);
 }
