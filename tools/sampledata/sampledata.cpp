@@ -1,5 +1,7 @@
 #include "tools/sampledata/sampledata.h"
 
+#include "tools/sampledata/config.h"
+
 #include <fstream>
 
 namespace sampledata {
@@ -35,6 +37,7 @@ bool WriteFile(const fs::path& dir, const std::string& relative, const Bytes& da
 // Each part of the data set has its own writer; they run in this order.
 using Writer = bool (*)(const fs::path&, std::string&);
 static const Writer kWriters[] = {
+    WriteConfig,
     nullptr, // placeholder so the list is never empty; writers are added as formats arrive
 };
 
