@@ -4,7 +4,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 
-#include <cctype>
+#include <cstdint>
 
 TDConfigList ConfigList;
 
@@ -135,7 +135,7 @@ bool ParseSettingInt(std::string_view Text, int32_t& Value) {
 
 std::string TDSettingsError::Text() const {
     if (Key.empty()) return "Cannot read the settings file " + File + ": " + Reason;
-    return "Settings file " + File + ": the value of \"" + Key + "\" " + Reason;
+    return "Settings file " + File + ": \"" + Key + "\" " + Reason;
 }
 
 namespace {
@@ -153,7 +153,7 @@ bool RequiredInt(const TDConfigList& List, const char* key, int32_t& out, TDSett
     std::string v = List.Value(key);
     if (v.empty()) return Fail(Error, key, v, "is missing or empty");
     if (!ParseSettingInt(v, out))
-        return Fail(Error, key, v, "\"" + plat::Cp1251ToUtf8(v) + "\" is not a whole number");
+        return Fail(Error, key, v, "is \"" + plat::Cp1251ToUtf8(v) + "\", not a whole number");
     return true;
 }
 
@@ -171,7 +171,8 @@ bool ReadSettings(const TDConfigList& List, TDSettings& Out, TDSettingsError& Er
     if (!RequiredInt(List, "volume", volume, Error)) return false;
     if (!RequiredInt(List, "bpp", bpp, Error)) return false;
     if (bpp < 0 || bpp > 255)
-        return Fail(Error, "bpp", List.Value("bpp"), std::to_string(bpp) + " does not fit 0..255");
+        return Fail(Error, "bpp", List.Value("bpp"),
+                    "is " + std::to_string(bpp) + ", which does not fit 0..255");
 
     TDSettings s;
     s.SoundOn = sound == 1;
@@ -181,7 +182,7 @@ bool ReadSettings(const TDConfigList& List, TDSettings& Out, TDSettingsError& Er
     for (auto [key, field] : {std::pair{"tank", &s.Tank}, std::pair{"map", &s.Map}}) {
         std::string v = List.Value(key);
         if (!v.empty() && !ParseSettingInt(v, *field))
-            return Fail(Error, key, v, "\"" + plat::Cp1251ToUtf8(v) + "\" is not a whole number");
+            return Fail(Error, key, v, "is \"" + plat::Cp1251ToUtf8(v) + "\", not a whole number");
     }
     s.HostAddress = List.Value("addr");
     if (s.HostAddress.empty()) s.HostAddress = "127.0.0.1";
