@@ -9,7 +9,8 @@ namespace {
 
 void Copy(const plat::DecodedBitmap& bmp) {
     static plat::PaletteEntry pal[256];
-    for (int i = 0; i < 256; ++i) pal[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 3), 0};
+    for (int i = 0; i < 256; ++i)
+        pal[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 3), 0};
     std::vector<uint8_t> buf(48 * 40 * 2);
     std::string error;
     plat::CopyBitmapToBuffer(bmp, {buf.data(), 48, 48, 40, 8}, bmp.Width, bmp.Height, pal, error);
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 std::vector<std::vector<uint8_t>> FuzzSeeds() {
     using sampledata::DibLayout;
     sampledata::Picture8 pic(13, 6, sampledata::kKeyIndex);
-    for (int x = 0; x < 13; ++x) pic.Set(x, x % 6, uint8_t(x * 19));
+    for (int x = 0; x < 13; ++x)
+        pic.Set(x, x % 6, uint8_t(x * 19));
     const auto& pal = sampledata::GamePalette();
     std::vector<std::vector<uint8_t>> seeds = {
         sampledata::WriteDib8(pic, pal, false), sampledata::WriteDib8(pic, pal, true),

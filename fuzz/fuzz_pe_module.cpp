@@ -25,13 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 std::vector<std::vector<uint8_t>> FuzzSeeds() {
     sampledata::Picture8 pic(9, 5, sampledata::kKeyIndex);
-    for (int x = 0; x < 9; ++x) pic.Set(x, x % 5, uint8_t(x));
+    for (int x = 0; x < 9; ++x)
+        pic.Set(x, x % 5, uint8_t(x));
     const auto& pal = sampledata::GamePalette();
     std::vector<sampledata::ModuleResource> res = {
         {"Title", sampledata::WriteDib8(pic, pal, false)},
         {"Logo", sampledata::WriteDib8(pic, pal, true)},
         {"Прицел", sampledata::WriteDib24(2, 2, {0xFF00FF, 0, 0x123456, 0xFFFFFF})},
     };
-    return {sampledata::WriteResourceModule(res), sampledata::WriteResourceModule(res, {true, true}),
-            sampledata::BuildMainModule(9)};
+    return {sampledata::WriteResourceModule(res),
+            sampledata::WriteResourceModule(res, {true, true}), sampledata::BuildMainModule(9)};
 }

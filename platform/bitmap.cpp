@@ -16,7 +16,9 @@ namespace {
 constexpr int64_t kMaxDimension = 32767;
 constexpr int64_t kMaxPixels = int64_t(1) << 26;
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Get16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t Get32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -24,7 +26,9 @@ uint32_t Get32(const uint8_t* p) {
 
 // Surfaces hold 16-bit pixels in the machine's order; a locked buffer's
 // pitch need not keep them aligned.
-void Store16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+void Store16(uint8_t* p, uint16_t v) {
+    std::memcpy(p, &v, 2);
+}
 
 // A channel mask of a bit-field picture: where its bits are and how many.
 struct Channel {
@@ -59,7 +63,8 @@ bool DecodeRle8(const uint8_t* src, size_t size, DecodedBitmap& out, std::string
         uint8_t count = src[at], value = src[at + 1];
         at += 2;
         if (count > 0) {
-            for (int i = 0; i < count; ++i) put(value);
+            for (int i = 0; i < count; ++i)
+                put(value);
             continue;
         }
         switch (value) {
@@ -85,7 +90,8 @@ bool DecodeRle8(const uint8_t* src, size_t size, DecodedBitmap& out, std::string
                         std::to_string(at);
                 return false;
             }
-            for (size_t i = 0; i < n; ++i) put(src[at + i]);
+            for (size_t i = 0; i < n; ++i)
+                put(src[at + i]);
             at += std::min(padded, size - at);
             break;
         }
@@ -154,7 +160,8 @@ bool DecodeDibAt(const uint8_t* data, size_t size, int64_t pixelOffset, DecodedB
             }
             tableAt = 52;
         }
-        for (int i = 0; i < 3; ++i) masks[i] = Get32(data + maskAt + 4 * i);
+        for (int i = 0; i < 3; ++i)
+            masks[i] = Get32(data + maskAt + 4 * i);
     }
 
     uint64_t colors = hd.ClrUsed;
@@ -358,8 +365,10 @@ bool CopyBitmapToBuffer(const DecodedBitmap& bmp, const PixelBuffer& dst, int32_
     if (bmp.Indexed) {
         for (int i = 0; i < 256; ++i) {
             RGBQuad c = i < int(bmp.Colors.size()) ? bmp.Colors[i] : RGBQuad{};
-            if (dst.BitsPerPixel == 8) index8[i] = map8->Match(c.Red, c.Green, c.Blue);
-            else index16[i] = RGBTo565(c.Red, c.Green, c.Blue);
+            if (dst.BitsPerPixel == 8)
+                index8[i] = map8->Match(c.Red, c.Green, c.Blue);
+            else
+                index16[i] = RGBTo565(c.Red, c.Green, c.Blue);
         }
     }
     for (int32_t y = 0; y < h; ++y) {
@@ -367,9 +376,11 @@ bool CopyBitmapToBuffer(const DecodedBitmap& bmp, const PixelBuffer& dst, int32_
         if (bmp.Indexed) {
             const uint8_t* s = bmp.Pixels.data() + size_t(y) * size_t(bmp.Width);
             if (dst.BitsPerPixel == 8) {
-                for (int32_t x = 0; x < w; ++x) row[x] = index8[s[x]];
+                for (int32_t x = 0; x < w; ++x)
+                    row[x] = index8[s[x]];
             } else {
-                for (int32_t x = 0; x < w; ++x) Store16(row + 2 * x, index16[s[x]]);
+                for (int32_t x = 0; x < w; ++x)
+                    Store16(row + 2 * x, index16[s[x]]);
             }
         } else {
             const uint8_t* s = bmp.Pixels.data() + 3 * size_t(y) * size_t(bmp.Width);
@@ -391,9 +402,9 @@ bool CopyBitmapToBuffer(const DecodedBitmap& bmp, const PixelBuffer& dst, int32_
         error = "an 8-bit copy needs a palette";
         return false;
     }
-    if (dst.BitsPerPixel != 8) return CopyBitmapToBuffer(bmp, dst, width, height,
-                                                         static_cast<NearestColorMap*>(nullptr),
-                                                         error);
+    if (dst.BitsPerPixel != 8)
+        return CopyBitmapToBuffer(bmp, dst, width, height, static_cast<NearestColorMap*>(nullptr),
+                                  error);
     NearestColorMap map(palette256);
     return CopyBitmapToBuffer(bmp, dst, width, height, &map, error);
 }

@@ -79,11 +79,11 @@ bool LoadBmpFile(const std::string& name, DecodedBitmap& out, std::string& error
 // Finds the nearest entry of a 256-entry palette for a colour (smallest
 // squared RGB distance, the first of equals) and remembers every answer.
 class NearestColorMap {
-public:
+  public:
     explicit NearestColorMap(const PaletteEntry* palette256);
     uint8_t Match(uint8_t r, uint8_t g, uint8_t b);
 
-private:
+  private:
     PaletteEntry palette_[256];
     std::unordered_map<uint32_t, uint8_t> cache_;
 };

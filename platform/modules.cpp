@@ -8,7 +8,9 @@ namespace plat {
 
 namespace {
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Get16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t Get32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -30,8 +32,10 @@ std::u16string Utf8ToUtf16(std::string_view s) {
         uint8_t c = static_cast<uint8_t>(s[i]);
         uint32_t cp = 0xFFFD;
         size_t n = 1;
-        if (c < 0x80) cp = c;
-        else if ((c >> 5) == 6 && i + 1 < s.size()) cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F), n = 2;
+        if (c < 0x80)
+            cp = c;
+        else if ((c >> 5) == 6 && i + 1 < s.size())
+            cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F), n = 2;
         else if ((c >> 4) == 14 && i + 2 < s.size())
             cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F), n = 3;
         else if ((c >> 3) == 30 && i + 3 < s.size())
@@ -102,9 +106,13 @@ constexpr size_t kDataEntry = 16;
 
 } // namespace
 
-std::string ResourceModule::Fail(const std::string& what) const { return file_ + ": " + what; }
+std::string ResourceModule::Fail(const std::string& what) const {
+    return file_ + ": " + what;
+}
 
-void ResourceModule::Free() { *this = ResourceModule{}; }
+void ResourceModule::Free() {
+    *this = ResourceModule{};
+}
 
 bool ResourceModule::Load(const std::string& file, std::string& error) {
     Free();
@@ -127,7 +135,8 @@ bool ResourceModule::LoadImage(std::vector<uint8_t> image, const std::string& fi
         file_ = keep;
         return false;
     };
-    if (size < 64) return fail("too short for a module header (" + std::to_string(size) + " bytes)");
+    if (size < 64)
+        return fail("too short for a module header (" + std::to_string(size) + " bytes)");
     if (b[0] != 'M' || b[1] != 'Z') return fail("not a module (no MZ signature)");
     const uint64_t pe = Get32(b + 0x3C);
     if (pe + 24 > size) return fail("PE header offset " + Hex(pe) + " past the end of the file");
@@ -233,9 +242,8 @@ bool ResourceModule::ReadDirectory(uint32_t offset, std::vector<DirEntry>& entri
     return true;
 }
 
-bool ResourceModule::Walk(uint32_t type, const std::u16string* name,
-                          std::span<const uint8_t>* data, std::vector<std::string>* names,
-                          std::string& error) const {
+bool ResourceModule::Walk(uint32_t type, const std::u16string* name, std::span<const uint8_t>* data,
+                          std::vector<std::string>* names, std::string& error) const {
     const std::string what = name ? "resource \"" + Utf16ToUtf8(*name) + "\"" : "resources";
     if (!loaded_) {
         error = Fail("module not loaded");

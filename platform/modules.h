@@ -15,7 +15,7 @@ namespace plat {
 constexpr uint32_t RT_BITMAP = 2;
 
 class ResourceModule {
-public:
+  public:
     // Reads a module file (the name is resolved as plat::ResolvePath does) and
     // checks its headers and section table. False with `error` on failure.
     bool Load(const std::string& file, std::string& error);
@@ -39,7 +39,7 @@ public:
     // The names of all named resources of a type, as UTF-8, in directory order.
     bool ResourceNames(uint32_t type, std::vector<std::string>& names, std::string& error) const;
 
-private:
+  private:
     struct Section {
         uint32_t VirtualAddress = 0;
         uint32_t VirtualSize = 0;

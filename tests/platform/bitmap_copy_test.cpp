@@ -31,7 +31,8 @@ TEST(CopyBitmap, SixteenBitsTruncateToRgb565) {
     };
     const int n = int(std::size(cases));
     std::vector<uint32_t> rgb;
-    for (const Case& c : cases) rgb.push_back(c.rgb);
+    for (const Case& c : cases)
+        rgb.push_back(c.rgb);
     plat::DecodedBitmap bmp = Decode(sampledata::WriteDib24(n, 1, rgb));
     // An odd pitch, wider than the row, with a sentinel after the pixels.
     const int pitch = 2 * n + 3;
@@ -40,9 +41,12 @@ TEST(CopyBitmap, SixteenBitsTruncateToRgb565) {
     ASSERT_TRUE(plat::CopyBitmapToBuffer(bmp, {buf.data(), pitch, n, 2, 16}, n, 1,
                                          static_cast<const plat::PaletteEntry*>(nullptr), error))
         << error;
-    for (int i = 0; i < n; ++i) EXPECT_EQ(Pixel16(buf, pitch, i, 0), cases[i].want) << i;
-    for (int i = 2 * n; i < pitch; ++i) EXPECT_EQ(buf[i], 0xAB);
-    for (int i = pitch; i < 2 * pitch; ++i) EXPECT_EQ(buf[i], 0xAB); // row 1 not asked for
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(Pixel16(buf, pitch, i, 0), cases[i].want) << i;
+    for (int i = 2 * n; i < pitch; ++i)
+        EXPECT_EQ(buf[i], 0xAB);
+    for (int i = pitch; i < 2 * pitch; ++i)
+        EXPECT_EQ(buf[i], 0xAB); // row 1 not asked for
 }
 
 TEST(CopyBitmap, IndexedPictureAtSixteenBitsGoesThroughItsColourTable) {
@@ -62,7 +66,8 @@ TEST(CopyBitmap, IndexedPictureAtSixteenBitsGoesThroughItsColourTable) {
 
 TEST(CopyBitmap, EightBitsTakeTheNearestPaletteEntryFirstOfEquals) {
     plat::PaletteEntry pal[256];
-    for (auto& e : pal) e = {0, 0, 0, 0};                 // all black: index 0 wins ties
+    for (auto& e : pal)
+        e = {0, 0, 0, 0};                               // all black: index 0 wins ties
     pal[1] = {10, 10, 10, 0}, pal[2] = {10, 10, 10, 0}; // equal entries: 1 wins
     pal[3] = {250, 0, 0, 0}, pal[200] = {255, 0, 255, 0}, pal[201] = {255, 0, 255, 0};
     pal[7] = {0, 0, 200, 0}, pal[9] = {0, 0, 210, 0};
@@ -71,15 +76,17 @@ TEST(CopyBitmap, EightBitsTakeTheNearestPaletteEntryFirstOfEquals) {
         uint8_t want;
     };
     const Case cases[] = {{0x0B0B0B, 1}, {0xC80000, 3}, {0xFF00FF, 200}, {0x0000CD, 7},
-                          {0x0000CE, 9}, {0x000000, 0}, {0x040404, 0},  {0x060606, 1}};
+                          {0x0000CE, 9}, {0x000000, 0}, {0x040404, 0},   {0x060606, 1}};
     const int n = int(std::size(cases));
     std::vector<uint32_t> rgb;
-    for (const Case& c : cases) rgb.push_back(c.rgb);
+    for (const Case& c : cases)
+        rgb.push_back(c.rgb);
     plat::DecodedBitmap bmp = Decode(sampledata::WriteDib24(n, 1, rgb));
     std::vector<uint8_t> buf(n, 0xEE);
     std::string error;
     ASSERT_TRUE(plat::CopyBitmapToBuffer(bmp, {buf.data(), n, n, 1, 8}, n, 1, pal, error));
-    for (int i = 0; i < n; ++i) EXPECT_EQ(buf[i], cases[i].want) << std::hex << cases[i].rgb;
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(buf[i], cases[i].want) << std::hex << cases[i].rgb;
 
     // An indexed picture whose table differs from the screen's palette.
     sampledata::Picture8 pic(3, 1, 0);
@@ -93,7 +100,8 @@ TEST(CopyBitmap, EightBitsTakeTheNearestPaletteEntryFirstOfEquals) {
 
 TEST(CopyBitmap, ClipsToPictureAndBufferAndRefusesBadBuffers) {
     sampledata::Picture8 pic(4, 4, 1);
-    plat::DecodedBitmap bmp = Decode(sampledata::WriteDib8(pic, {{0, 0, 0, 0}, {255, 255, 255, 0}}));
+    plat::DecodedBitmap bmp =
+        Decode(sampledata::WriteDib8(pic, {{0, 0, 0, 0}, {255, 255, 255, 0}}));
     plat::PaletteEntry pal[256] = {};
     pal[5] = {255, 255, 255, 0};
     std::vector<uint8_t> buf(6 * 6, 0);
@@ -109,7 +117,8 @@ TEST(CopyBitmap, ClipsToPictureAndBufferAndRefusesBadBuffers) {
     EXPECT_EQ(copied, 16);
     // A buffer smaller than the picture takes what fits.
     std::vector<uint8_t> small(2 * 2, 0);
-    ASSERT_TRUE(plat::CopyBitmapToBuffer(bmp, {small.data(), 2, 2, 2, 8}, 0x7FFFFFFF, 4, pal, error));
+    ASSERT_TRUE(
+        plat::CopyBitmapToBuffer(bmp, {small.data(), 2, 2, 2, 8}, 0x7FFFFFFF, 4, pal, error));
     EXPECT_EQ(small, (std::vector<uint8_t>{5, 5, 5, 5}));
 
     EXPECT_FALSE(plat::CopyBitmapToBuffer(bmp, {buf.data(), 6, 6, 6, 24}, 4, 4, pal, error));

@@ -21,7 +21,9 @@ std::vector<RGBQuad> Table(int n) {
     return t;
 }
 
-uint32_t Rgb(int x, int y) { return uint32_t((x * 50) << 16 | (y * 80) << 8 | (x * 10 + y)); }
+uint32_t Rgb(int x, int y) {
+    return uint32_t((x * 50) << 16 | (y * 80) << 8 | (x * 10 + y));
+}
 
 struct Variant {
     const char* name;
@@ -88,22 +90,25 @@ TEST_P(DibVariant, DecodesToKnownPixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllLayouts, DibVariant,
-    ::testing::Values(Variant{"bits1", 40, 1, plat::BI_RGB, false, {}},
-                      Variant{"bits4", 40, 4, plat::BI_RGB, false, {}},
-                      Variant{"bits8", 40, 8, plat::BI_RGB, false, {}},
-                      Variant{"bits8TopDown", 40, 8, plat::BI_RGB, true, {}},
-                      Variant{"bits8V4", 108, 8, plat::BI_RGB, false, {}},
-                      Variant{"bits8V5", 124, 8, plat::BI_RGB, false, {}},
-                      Variant{"bits16", 40, 16, plat::BI_RGB, false, {}},
-                      Variant{"bits16Fields565", 40, 16, plat::BI_BITFIELDS, false,
-                              {0xF800, 0x07E0, 0x001F}},
-                      Variant{"bits24", 40, 24, plat::BI_RGB, false, {}},
-                      Variant{"bits24TopDown", 40, 24, plat::BI_RGB, true, {}},
-                      Variant{"bits32", 40, 32, plat::BI_RGB, false, {}},
-                      Variant{"bits32FieldsV5TopDown", 124, 32, plat::BI_BITFIELDS, true,
-                              {0x0000FF, 0x00FF00, 0xFF0000}},
-                      Variant{"bits32Fields", 40, 32, plat::BI_BITFIELDS, false,
-                              {0x0000FF, 0x00FF00, 0xFF0000}}),
+    ::testing::Values(
+        Variant{"bits1", 40, 1, plat::BI_RGB, false, {}},
+        Variant{"bits4", 40, 4, plat::BI_RGB, false, {}},
+        Variant{"bits8", 40, 8, plat::BI_RGB, false, {}},
+        Variant{"bits8TopDown", 40, 8, plat::BI_RGB, true, {}},
+        Variant{"bits8V4", 108, 8, plat::BI_RGB, false, {}},
+        Variant{"bits8V5", 124, 8, plat::BI_RGB, false, {}},
+        Variant{"bits16", 40, 16, plat::BI_RGB, false, {}},
+        Variant{"bits16Fields565", 40, 16, plat::BI_BITFIELDS, false, {0xF800, 0x07E0, 0x001F}},
+        Variant{"bits24", 40, 24, plat::BI_RGB, false, {}},
+        Variant{"bits24TopDown", 40, 24, plat::BI_RGB, true, {}},
+        Variant{"bits32", 40, 32, plat::BI_RGB, false, {}},
+        Variant{"bits32FieldsV5TopDown",
+                124,
+                32,
+                plat::BI_BITFIELDS,
+                true,
+                {0x0000FF, 0x00FF00, 0xFF0000}},
+        Variant{"bits32Fields", 40, 32, plat::BI_BITFIELDS, false, {0x0000FF, 0x00FF00, 0xFF0000}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An 8-bit RLE header with a 4 x 3 picture and a 4-colour table.
@@ -114,7 +119,8 @@ Bytes RleDib(const Bytes& stream) {
     Bytes b = sampledata::WriteDib(l, 4, 3, [](int32_t, int32_t) { return 0u; });
     b.resize(40 + 16); // keep header and table, the stream replaces the pixels
     b.insert(b.end(), stream.begin(), stream.end());
-    for (int i = 0; i < 4; ++i) b[20 + i] = uint8_t(stream.size() >> (8 * i)); // image size
+    for (int i = 0; i < 4; ++i)
+        b[20 + i] = uint8_t(stream.size() >> (8 * i)); // image size
     return b;
 }
 
@@ -172,7 +178,8 @@ Bytes Good8() {
 }
 
 void Put32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = uint8_t(v >> (8 * i));
 }
 
 TEST(DibErrors, DamagedHeadersAndDataAreReported) {
@@ -196,16 +203,20 @@ TEST(DibErrors, DamagedHeadersAndDataAreReported) {
         {"fields at 8 bits", [](Bytes& b) { Put32(b, 16, plat::BI_BITFIELDS); }, "bit fields"},
         {"table past end", [](Bytes& b) { b.resize(40 + 100); }, "colour table"},
         {"pixels short", [](Bytes& b) { b.pop_back(); }, "pixel data needs"},
-        {"rle run cut", [](Bytes& b) {
+        {"rle run cut",
+         [](Bytes& b) {
              b.resize(40 + 1024);
              Put32(b, 16, plat::BI_RLE8);
              b.insert(b.end(), {0, 9, 1, 2});
-         }, "absolute run"},
-        {"rle code cut", [](Bytes& b) {
+         },
+         "absolute run"},
+        {"rle code cut",
+         [](Bytes& b) {
              b.resize(40 + 1024);
              Put32(b, 16, plat::BI_RLE8);
              b.insert(b.end(), {2, 1, 0});
-         }, "inside a code"},
+         },
+         "inside a code"},
     };
     for (const Case& c : cases) {
         Bytes b = Good8();

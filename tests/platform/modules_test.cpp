@@ -13,10 +13,8 @@ using sampledata::ModuleResource;
 namespace {
 
 const std::vector<ModuleResource> kResources = {
-    {"Title", {1, 2, 3, 4, 5}},
-    {"bitFONT", {9, 8, 7}},
-    {"SystemPalette", Bytes(300, 0x5A)},
-    {"Прицел", {42}}, // a Cyrillic name
+    {"Title", {1, 2, 3, 4, 5}}, {"bitFONT", {9, 8, 7}}, {"SystemPalette", Bytes(300, 0x5A)},
+    {"Прицел", {42}},      // a Cyrillic name
     {"Title", {6, 6}, 10}, // the same name under another type
 };
 
@@ -33,8 +31,8 @@ TEST_P(ModuleFormats, FindsNamedBitmapsWithoutRegardToCase) {
     auto [plus, upper] = GetParam();
     plat::ResourceModule m;
     std::string error;
-    ASSERT_TRUE(m.LoadImage(sampledata::WriteResourceModule(kResources, {plus, upper}),
-                            "GE.DAT", error))
+    ASSERT_TRUE(
+        m.LoadImage(sampledata::WriteResourceModule(kResources, {plus, upper}), "GE.DAT", error))
         << error;
     EXPECT_EQ(m.IsPE32Plus(), plus);
     Bytes got;
@@ -82,9 +80,12 @@ TEST(ResourceModuleFile, LoadsFromDiskAndNamesAMissingFile) {
 }
 
 void Put32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = uint8_t(v >> (8 * i));
 }
-void Put16(Bytes& b, size_t at, uint16_t v) { b[at] = uint8_t(v), b[at + 1] = uint8_t(v >> 8); }
+void Put16(Bytes& b, size_t at, uint16_t v) {
+    b[at] = uint8_t(v), b[at + 1] = uint8_t(v >> 8);
+}
 
 // Offsets of the PE32 image that the writer lays out: the PE header at 0x40,
 // the optional header at 0x58, the section table at 0x138, and the resource
@@ -100,7 +101,7 @@ TEST(ResourceModuleDamage, EveryBadLengthOrOffsetIsReported) {
     // directory, and that directory's data entry.
     auto entryOffset = [&](const Bytes& b, size_t dirAt, int i) {
         size_t e = dirAt + 16 + 8 * i + 4;
-        return size_t(b[e] | b[e + 1] << 8 | b[e + 2] << 16) ;
+        return size_t(b[e] | b[e + 1] << 8 | b[e + 2] << 16);
     };
     const size_t langDir = kRsrc + entryOffset(good, kTypeDir, 0);
     const size_t dataEntry = kRsrc + entryOffset(good, langDir, 0);
@@ -115,24 +116,23 @@ TEST(ResourceModuleDamage, EveryBadLengthOrOffsetIsReported) {
         {"no MZ", [](Bytes& b) { b[0] = 'Z'; }, "MZ", true},
         {"PE offset past end", [](Bytes& b) { Put32(b, 0x3C, 0x7FFFFFF0); }, "past the end", true},
         {"no PE signature", [](Bytes& b) { b[kPe] = 'X'; }, "PE signature", true},
-        {"optional header past end",
-         [](Bytes& b) { Put16(b, kPe + 20, 0xFFFF), b.resize(0x300); }, "optional header", true},
+        {"optional header past end", [](Bytes& b) { Put16(b, kPe + 20, 0xFFFF), b.resize(0x300); },
+         "optional header", true},
         {"unknown magic", [](Bytes& b) { Put16(b, kOpt, 0x107); }, "magic", true},
         {"section table past end", [](Bytes& b) { Put16(b, kPe + 6, 0xFFFF); }, "section table",
          true},
         {"section data past end", [](Bytes& b) { b.resize(0x280); }, "section 1 data", true},
-        {"resource table outside sections",
-         [](Bytes& b) { Put32(b, kOpt + 96 + 16, 0x9000); }, "lies in no section", true},
-        {"directory entries past section end",
-         [](Bytes& b) { Put16(b, kTypeDir + 12, 0x7FFF); }, "entries past the end", false},
+        {"resource table outside sections", [](Bytes& b) { Put32(b, kOpt + 96 + 16, 0x9000); },
+         "lies in no section", true},
+        {"directory entries past section end", [](Bytes& b) { Put16(b, kTypeDir + 12, 0x7FFF); },
+         "entries past the end", false},
         {"subdirectory offset past end",
          [&](Bytes& b) { Put32(b, kTypeDir + 16 + 4, 0x80000000u | 0x7FFFF0); }, "past the end",
          false},
         {"directory loops back to the root",
          [&](Bytes& b) { Put32(b, kTypeDir + 16 + 4, 0x80000000u); }, "loops", false},
-        {"name past end",
-         [&](Bytes& b) { Put32(b, kTypeDir + 16, 0x80000000u | 0x7FFFF0); }, "resource name",
-         false},
+        {"name past end", [&](Bytes& b) { Put32(b, kTypeDir + 16, 0x80000000u | 0x7FFFF0); },
+         "resource name", false},
         {"name length past end",
          [&](Bytes& b) {
              size_t at = kRsrc + (b[kTypeDir + 16] | b[kTypeDir + 17] << 8);
@@ -142,8 +142,8 @@ TEST(ResourceModuleDamage, EveryBadLengthOrOffsetIsReported) {
         {"language entry is a directory",
          [&](Bytes& b) { Put32(b, langDir + 16 + 4, 0x80000000u | uint32_t(langDir - kRsrc)); },
          "deeper than three levels", false},
-        {"data entry past end",
-         [&](Bytes& b) { Put32(b, langDir + 16 + 4, 0x7FFFF0); }, "data entry", false},
+        {"data entry past end", [&](Bytes& b) { Put32(b, langDir + 16 + 4, 0x7FFFF0); },
+         "data entry", false},
         {"data past its section", [&](Bytes& b) { Put32(b, dataEntry + 4, 0x10000); },
          "outside the file's sections", false},
         {"data RVA overflows", [&](Bytes& b) { Put32(b, dataEntry, 0xFFFFFFF0); },

@@ -13,22 +13,107 @@
 
 namespace {
 
-const char* const kPictureNames[101] = {
-    "Title", "Logo", "StatisticScreen", "GameOver", "bitFONT", "EditBox", "DIALOGS", "iMOUSE",
-    "HUD", "HUDFont", "ARMORex", "TurretAmmo", "ObjectExplode", "EarthExplode", "MortairAmmo",
-    "TankFire", "TowerFire", "MortairControl", "ARMOR2", "EAGLEcorps", "EAGLEtower", "Tower1Up",
-    "Tower1", "KingTigerCorps", "KingTigerTower", "Mortair1", "PantherTower", "Mortair2",
-    "Truck1", "EMTowerUp", "EMTower", "Mine1", "MineLayer", "Biplane", "Cubel", "SSTigerTower",
-    "SSTigerCorps", "OilTank1", "OilTank2", "EnemyAirCraft1", "EnemyAirCraft2", "AACannon1",
-    "AACannon2", "AACannon3", "AACannon4", "PowerStation", "WareHouse", "Boxes1", "Boxes2",
-    "Boxes3", "PzTruck", "SSDTigerTower", "RocketExplode", "RocketSmoke", "SmallRocket",
-    "BitFont2", "Pergament", "LaserPU", "RocketPU", "RocketAmmo", "CrashSiteSmoke", "CaveAlert",
-    "SystemPalette", "CallSymbol", "LTTowerUp", "LTTower", "SSXTigerTower", "SSXTigerCorps",
-    "ReLoadSpeedUp", "EAGLEtowerEx", "MessageBoard", "PzTrain", "SecretResearchLab",
-    "ScorpCorps", "ScorpTower", "ShipTower", "SSPTCorps", "SSPTTower", "Life", "mg264",
-    "BuggyCorps", "BuggyTower", "MGPowerUp", "MGAmmo", "RadarStation", "PowerGenerator",
-    "FuelTank", "vormis", "pstart", "p01", "p02", "p03", "p04", "p05", "p06", "p07", "p08",
-    "p09", "pend", "MultiSkinz", "MultiMapz"};
+const char* const kPictureNames[101] = {"Title",
+                                        "Logo",
+                                        "StatisticScreen",
+                                        "GameOver",
+                                        "bitFONT",
+                                        "EditBox",
+                                        "DIALOGS",
+                                        "iMOUSE",
+                                        "HUD",
+                                        "HUDFont",
+                                        "ARMORex",
+                                        "TurretAmmo",
+                                        "ObjectExplode",
+                                        "EarthExplode",
+                                        "MortairAmmo",
+                                        "TankFire",
+                                        "TowerFire",
+                                        "MortairControl",
+                                        "ARMOR2",
+                                        "EAGLEcorps",
+                                        "EAGLEtower",
+                                        "Tower1Up",
+                                        "Tower1",
+                                        "KingTigerCorps",
+                                        "KingTigerTower",
+                                        "Mortair1",
+                                        "PantherTower",
+                                        "Mortair2",
+                                        "Truck1",
+                                        "EMTowerUp",
+                                        "EMTower",
+                                        "Mine1",
+                                        "MineLayer",
+                                        "Biplane",
+                                        "Cubel",
+                                        "SSTigerTower",
+                                        "SSTigerCorps",
+                                        "OilTank1",
+                                        "OilTank2",
+                                        "EnemyAirCraft1",
+                                        "EnemyAirCraft2",
+                                        "AACannon1",
+                                        "AACannon2",
+                                        "AACannon3",
+                                        "AACannon4",
+                                        "PowerStation",
+                                        "WareHouse",
+                                        "Boxes1",
+                                        "Boxes2",
+                                        "Boxes3",
+                                        "PzTruck",
+                                        "SSDTigerTower",
+                                        "RocketExplode",
+                                        "RocketSmoke",
+                                        "SmallRocket",
+                                        "BitFont2",
+                                        "Pergament",
+                                        "LaserPU",
+                                        "RocketPU",
+                                        "RocketAmmo",
+                                        "CrashSiteSmoke",
+                                        "CaveAlert",
+                                        "SystemPalette",
+                                        "CallSymbol",
+                                        "LTTowerUp",
+                                        "LTTower",
+                                        "SSXTigerTower",
+                                        "SSXTigerCorps",
+                                        "ReLoadSpeedUp",
+                                        "EAGLEtowerEx",
+                                        "MessageBoard",
+                                        "PzTrain",
+                                        "SecretResearchLab",
+                                        "ScorpCorps",
+                                        "ScorpTower",
+                                        "ShipTower",
+                                        "SSPTCorps",
+                                        "SSPTTower",
+                                        "Life",
+                                        "mg264",
+                                        "BuggyCorps",
+                                        "BuggyTower",
+                                        "MGPowerUp",
+                                        "MGAmmo",
+                                        "RadarStation",
+                                        "PowerGenerator",
+                                        "FuelTank",
+                                        "vormis",
+                                        "pstart",
+                                        "p01",
+                                        "p02",
+                                        "p03",
+                                        "p04",
+                                        "p05",
+                                        "p06",
+                                        "p07",
+                                        "p08",
+                                        "p09",
+                                        "pend",
+                                        "MultiSkinz",
+                                        "MultiMapz"};
 
 struct ModuleRow {
     const char* file;
@@ -38,8 +123,7 @@ struct ModuleRow {
 const ModuleRow kModules[25] = {
     {"SYSTEM.DAT", {{0, 5}, {55, 56}, {62, 62}, {70, 70}, {87, 98}}},
     {"CONTROLS.DAT", {{6, 9}, {99, 100}}},
-    {"GE.DAT",
-     {{10, 18}, {31, 33}, {52, 54}, {57, 61}, {63, 63}, {68, 68}, {78, 79}, {82, 83}}},
+    {"GE.DAT", {{10, 18}, {31, 33}, {52, 54}, {57, 61}, {63, 63}, {68, 68}, {78, 79}, {82, 83}}},
     {"GO01.DAT", {{19, 20}, {69, 69}}},
     {"GO02.DAT", {{21, 22}}},
     {"GO03.DAT", {{23, 24}}},
@@ -104,7 +188,8 @@ const std::map<int, Size> kSizes = {
 
 std::vector<std::string> Expand(const std::string& stem, int from, int to) {
     std::vector<std::string> v;
-    for (int i = from; i <= to; ++i) v.push_back(stem + std::to_string(i));
+    for (int i = from; i <= to; ++i)
+        v.push_back(stem + std::to_string(i));
     return v;
 }
 
@@ -140,8 +225,8 @@ std::vector<std::string> MapSetNames(int set) {
     case 5:
         add(Expand("HOUSE", 1, 8));
         add(Expand("ETREE", 1, 4));
-        add({"TREE1", "TREE2", "TRAINSTATION", "MountainUp", "RightRiver", "Rails",
-             "CenterRiver1", "CenterRiver2"});
+        add({"TREE1", "TREE2", "TRAINSTATION", "MountainUp", "RightRiver", "Rails", "CenterRiver1",
+             "CenterRiver2"});
         break;
     case 6:
         add(Expand("HOUSE", 1, 8));
@@ -154,7 +239,8 @@ std::vector<std::string> MapSetNames(int set) {
 }
 
 std::string Upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -201,7 +287,8 @@ TEST(SampleGraphics, MainModulesHoldEveryPictureAtItsDocumentedSize) {
         std::vector<std::string> names;
         std::string error;
         ASSERT_TRUE(m.ResourceNames(plat::RT_BITMAP, names, error)) << error;
-        for (const std::string& n : names) have.insert(Upper(n));
+        for (const std::string& n : names)
+            have.insert(Upper(n));
         EXPECT_EQ(have, want) << row.file;
     }
     EXPECT_EQ(seen.size(), 101u);
@@ -224,7 +311,8 @@ TEST(SampleGraphics, MapSetsHoldTheirPicturesWithTheGroundFirst) {
         EXPECT_EQ(ground.Width, 640);
         EXPECT_EQ(ground.Height, 480);
         // The ground tiles the planes: no key colour may show the plane through.
-        for (uint8_t i : ground.Pixels) ASSERT_NE(i, sampledata::kKeyIndex) << file;
+        for (uint8_t i : ground.Pixels)
+            ASSERT_NE(i, sampledata::kKeyIndex) << file;
         std::vector<std::string> names;
         std::string error;
         ASSERT_TRUE(m.ResourceNames(plat::RT_BITMAP, names, error));
@@ -254,7 +342,8 @@ TEST(SampleGraphics, SystemPaletteCarriesTheGamePaletteWithOneMagenta) {
     EXPECT_EQ(first, sampledata::kKeyIndex);
     // The radar and the snow plot these indexes at 8 bits; they must not be
     // the key, or the marks would vanish.
-    for (int i : {1, 49, 64, 74, 159, 165, 222, 223, 244, 254}) EXPECT_NE(i, first);
+    for (int i : {1, 49, 64, 74, 159, 165, 222, 223, 244, 254})
+        EXPECT_NE(i, first);
 }
 
 TEST(SampleGraphics, FramesOfAnimatedAndTurningSheetsDiffer) {
@@ -263,9 +352,9 @@ TEST(SampleGraphics, FramesOfAnimatedAndTurningSheetsDiffer) {
         int n;
         int a, b; // two frame indexes that must not look alike
     };
-    const Sheet sheets[] = {{"GO01.DAT", 19, 0, 9},   {"GO01.DAT", 20, 0, 18},
-                            {"GE.DAT", 12, 0, 20},    {"GE.DAT", 13, 2, 12},
-                            {"GO02.DAT", 21, 4, 11},  {"GE.DAT", 54, 0, 36},
+    const Sheet sheets[] = {{"GO01.DAT", 19, 0, 9},    {"GO01.DAT", 20, 0, 18},
+                            {"GE.DAT", 12, 0, 20},     {"GE.DAT", 13, 2, 12},
+                            {"GO02.DAT", 21, 4, 11},   {"GE.DAT", 54, 0, 36},
                             {"CONTROLS.DAT", 7, 0, 1}, {"SYSTEM.DAT", 3, 0, 5}};
     for (const Sheet& s : sheets) {
         plat::ResourceModule m = Module(s.file);

@@ -25,14 +25,18 @@ void PutHeader(Bytes& b, const DibLayout& l, int32_t width, int32_t height, uint
     PutU32(b, static_cast<uint32_t>(l.Colors.size()));
     PutU32(b, 0);
     if (l.HeaderSize >= 108) {
-        for (uint32_t m : l.Masks) PutU32(b, m);
+        for (uint32_t m : l.Masks)
+            PutU32(b, m);
         PutU32(b, 0);          // alpha mask
         PutU32(b, 0x73524742); // 'sRGB'
-        for (int i = 0; i < 12; ++i) PutU32(b, 0); // endpoints and gamma
+        for (int i = 0; i < 12; ++i)
+            PutU32(b, 0); // endpoints and gamma
         if (l.HeaderSize >= 124)
-            for (int i = 0; i < 4; ++i) PutU32(b, 0); // intent, profile, reserved
+            for (int i = 0; i < 4; ++i)
+                PutU32(b, 0); // intent, profile, reserved
     } else if (l.Compression == plat::BI_BITFIELDS) {
-        for (uint32_t m : l.Masks) PutU32(b, m);
+        for (uint32_t m : l.Masks)
+            PutU32(b, m);
     }
     for (const plat::RGBQuad& q : l.Colors) {
         PutU8(b, q.Blue);
@@ -67,10 +71,12 @@ Bytes WriteDib(const DibLayout& l, int32_t width, int32_t height,
                 d[2 * x] = uint8_t(v), d[2 * x + 1] = uint8_t(v >> 8);
                 break;
             case 24:
-                d[3 * x] = uint8_t(v), d[3 * x + 1] = uint8_t(v >> 8), d[3 * x + 2] = uint8_t(v >> 16);
+                d[3 * x] = uint8_t(v), d[3 * x + 1] = uint8_t(v >> 8),
+                      d[3 * x + 2] = uint8_t(v >> 16);
                 break;
             case 32:
-                for (int k = 0; k < 4; ++k) d[4 * x + k] = uint8_t(v >> (8 * k));
+                for (int k = 0; k < 4; ++k)
+                    d[4 * x + k] = uint8_t(v >> (8 * k));
                 break;
             }
         }
@@ -90,7 +96,8 @@ Bytes EncodeRle8(const Picture8& pic) {
         int32_t x = 0;
         auto runAt = [&](int32_t i) {
             int32_t n = 1;
-            while (i + n < w && n < 255 && row[i + n] == row[i]) ++n;
+            while (i + n < w && n < 255 && row[i + n] == row[i])
+                ++n;
             return n;
         };
         while (x < w) {
@@ -103,7 +110,8 @@ Bytes EncodeRle8(const Picture8& pic) {
             }
             // A literal stretch lasts until a run of three begins.
             int32_t end = x;
-            while (end < w && end - x < 255 && runAt(end) < 3) ++end;
+            while (end < w && end - x < 255 && runAt(end) < 3)
+                ++end;
             int32_t n = end - x;
             if (n < 3) {
                 for (int32_t i = 0; i < n; ++i) {

@@ -16,7 +16,8 @@ struct Picture8 {
     int32_t Height = 0;
     std::vector<uint8_t> Pixels;
     Picture8() = default;
-    Picture8(int32_t w, int32_t h, uint8_t fill) : Width(w), Height(h), Pixels(size_t(w) * h, fill) {}
+    Picture8(int32_t w, int32_t h, uint8_t fill)
+        : Width(w), Height(h), Pixels(size_t(w) * h, fill) {}
     bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
     void Set(int32_t x, int32_t y, uint8_t v) {
         if (Inside(x, y)) Pixels[size_t(y) * Width + x] = v;

@@ -23,20 +23,29 @@ constexpr double kPi = 3.14159265358979323846;
 // entries the game plots by number (snow, radar marks) given the colours
 // their 16-bit counterparts show, and magenta only at kKeyIndex.
 
-uint8_t From5(int v) { return uint8_t((v * 255 + 15) / 31); }
-uint8_t From6(int v) { return uint8_t((v * 255 + 31) / 63); }
+uint8_t From5(int v) {
+    return uint8_t((v * 255 + 15) / 31);
+}
+uint8_t From6(int v) {
+    return uint8_t((v * 255 + 31) / 63);
+}
 
 std::vector<plat::RGBQuad> MakePalette() {
     std::vector<plat::RGBQuad> p(256);
-    auto set = [&](int i, int r, int g, int b) { p[i] = plat::RGBQuad{uint8_t(b), uint8_t(g), uint8_t(r), 0}; };
+    auto set = [&](int i, int r, int g, int b) {
+        p[i] = plat::RGBQuad{uint8_t(b), uint8_t(g), uint8_t(r), 0};
+    };
     const int basics[16][3] = {{0, 0, 0},       {255, 255, 255}, {128, 0, 0},   {0, 128, 0},
                                {0, 0, 128},     {128, 128, 0},   {0, 128, 128}, {128, 0, 128},
                                {192, 192, 192}, {128, 128, 128}, {255, 0, 0},   {0, 255, 0},
                                {0, 0, 255},     {255, 255, 0},   {0, 255, 255}, {255, 128, 0}};
-    for (int i = 0; i < 16; ++i) set(i, basics[i][0], basics[i][1], basics[i][2]);
-    for (int i = 0; i < 216; ++i) set(16 + i, (i / 36) * 51, ((i / 6) % 6) * 51, (i % 6) * 51);
+    for (int i = 0; i < 16; ++i)
+        set(i, basics[i][0], basics[i][1], basics[i][2]);
+    for (int i = 0; i < 216; ++i)
+        set(16 + i, (i / 36) * 51, ((i / 6) % 6) * 51, (i % 6) * 51);
     set(16 + 5 * 36 + 5, 230, 0, 230); // the cube's own magenta would shadow the key
-    for (int i = 0; i < 21; ++i) set(232 + i, 8 + i * 12, 8 + i * 12, 8 + i * 12);
+    for (int i = 0; i < 21; ++i)
+        set(232 + i, 8 + i * 12, 8 + i * 12, 8 + i * 12);
     set(kKeyIndex, 255, 0, 255);
     auto set565 = [&](int i, int r, int g, int b) { set(i, From5(r), From6(g), From5(b)); };
     set565(222, 30, 62, 30);
@@ -54,11 +63,12 @@ std::vector<plat::RGBQuad> MakePalette() {
 
 // Art colours are given as RGB and drawn as the nearest palette entry.
 class Colors {
-public:
+  public:
     Colors() {
         plat::PaletteEntry e[256];
         const auto& pal = GamePalette();
-        for (int i = 0; i < 256; ++i) e[i] = {pal[i].Red, pal[i].Green, pal[i].Blue, 0};
+        for (int i = 0; i < 256; ++i)
+            e[i] = {pal[i].Red, pal[i].Green, pal[i].Blue, 0};
         map_ = std::make_unique<plat::NearestColorMap>(e);
     }
     uint8_t operator()(uint32_t rgb) {
@@ -66,7 +76,7 @@ public:
         return map_->Match(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
     }
 
-private:
+  private:
     std::unique_ptr<plat::NearestColorMap> map_;
 };
 
@@ -93,7 +103,8 @@ struct Cell {
     void Fill(int x, int y, int fw, int fh, uint32_t rgb) {
         uint8_t v = (*col)(rgb);
         for (int j = std::max(0, y); j < std::min(h, y + fh); ++j)
-            for (int i = std::max(0, x); i < std::min(w, x + fw); ++i) pic->Set(x0 + i, y0 + j, v);
+            for (int i = std::max(0, x); i < std::min(w, x + fw); ++i)
+                pic->Set(x0 + i, y0 + j, v);
     }
     void Frame(int x, int y, int fw, int fh, uint32_t rgb) {
         Fill(x, y, fw, 1, rgb);
@@ -110,7 +121,8 @@ struct Cell {
     }
     // Calls shade(u, v) for every pixel, (u, v) being the pixel in a frame
     // turned by `heading` degrees clockwise about the centre, v < 0 ahead.
-    void Turned(double heading, const std::function<bool(double u, double v, uint32_t& rgb)>& shade) {
+    void Turned(double heading,
+                const std::function<bool(double u, double v, uint32_t& rgb)>& shade) {
         const double a = heading * kPi / 180, c = std::cos(a), s = std::sin(a);
         const double cx = w / 2.0, cy = h / 2.0;
         for (int y = 0; y < h; ++y)
@@ -156,10 +168,43 @@ bool Round(double u, double v, double cu, double cv, double r, uint32_t body, ui
 // frames shows headings 0, 5, ..., 355.
 
 enum class Art {
-    Screen, Logo, Hull, Turret, Gun, Missile, Muzzle, TowerShot, TowerTurn, TowerRise, Howitzer,
-    Support, Vehicle, Plane, Fire, Dirt, Blast, Smoke, Item, Mine, Building, Radar, Dialogs,
-    Pergament, EditBox, Hud, HudFont, Cursor, GameOver, Board, Orders, Alert, Skins, Maps,
-    FontGrid, Palette, Label
+    Screen,
+    Logo,
+    Hull,
+    Turret,
+    Gun,
+    Missile,
+    Muzzle,
+    TowerShot,
+    TowerTurn,
+    TowerRise,
+    Howitzer,
+    Support,
+    Vehicle,
+    Plane,
+    Fire,
+    Dirt,
+    Blast,
+    Smoke,
+    Item,
+    Mine,
+    Building,
+    Radar,
+    Dialogs,
+    Pergament,
+    EditBox,
+    Hud,
+    HudFont,
+    Cursor,
+    GameOver,
+    Board,
+    Orders,
+    Alert,
+    Skins,
+    Maps,
+    FontGrid,
+    Palette,
+    Label
 };
 
 struct PicSpec {
@@ -375,7 +420,8 @@ void DrawUnit(Cell& c, const PicSpec& p, int frame, int frames) {
     case Art::Vehicle: {
         const double hw = c.w / 2.0, hh = c.h / 2.0, r = std::min(hw, hh);
         // A long vehicle keeps its length along its own axis.
-        const double len = c.h > c.w * 1.5 ? hh * 0.95 : r * 0.85, wid = c.h > c.w * 1.5 ? hw * 0.6 : r * 0.45;
+        const double len = c.h > c.w * 1.5 ? hh * 0.95 : r * 0.85,
+                     wid = c.h > c.w * 1.5 ? hw * 0.6 : r * 0.45;
         c.Turned(heading, [&](double u, double v, uint32_t& rgb) {
             if (Box(u, v, 0, -len * 0.7, wid * 0.9, len * 0.22, light, rgb)) return true; // cab
             return Box(u, v, 0, 0, wid, len, body, rgb);
@@ -429,8 +475,14 @@ void DrawEffect(Cell& c, const PicSpec& p, int frame, int frames) {
         c.Frame(0, 0, c.w, c.h, kBlack);
         c.Frame(2, 2, c.w - 4, c.h - 4, p.Color);
         int per = 2 * (c.w + c.h - 8), at = per * frame / frames;
-        int lx = at < c.w - 4 ? 2 + at : at < c.w + c.h - 8 ? c.w - 3 : at < 2 * c.w + c.h - 12 ? c.w - 3 - (at - (c.w + c.h - 8)) : 2;
-        int ly = at < c.w - 4 ? 2 : at < c.w + c.h - 8 ? 2 + (at - (c.w - 4)) : at < 2 * c.w + c.h - 12 ? c.h - 3 : c.h - 3 - (at - (2 * c.w + c.h - 12));
+        int lx = at < c.w - 4              ? 2 + at
+                 : at < c.w + c.h - 8      ? c.w - 3
+                 : at < 2 * c.w + c.h - 12 ? c.w - 3 - (at - (c.w + c.h - 8))
+                                           : 2;
+        int ly = at < c.w - 4              ? 2
+                 : at < c.w + c.h - 8      ? 2 + (at - (c.w - 4))
+                 : at < 2 * c.w + c.h - 12 ? c.h - 3
+                                           : c.h - 3 - (at - (2 * c.w + c.h - 12));
         c.Fill(lx - 1, ly - 1, 3, 3, kWhite);
         c.CentredText(p.Label, kWhite, std::max(1, std::min(c.w, c.h) / 14));
         break;
@@ -449,7 +501,8 @@ void DrawBuilding(Cell& c, const PicSpec& p, int frame) {
     c.Frame(m + 3, m + 3, c.w - 2 * m - 6, c.h - 2 * m - 6, Scale(body, 1.4));
     if (ruin) {
         for (int k = 0; k < 6; ++k) {
-            int x = m + (k * 37) % std::max(1, c.w - 2 * m), y = m + (k * 53) % std::max(1, c.h - 2 * m);
+            int x = m + (k * 37) % std::max(1, c.w - 2 * m),
+                y = m + (k * 53) % std::max(1, c.h - 2 * m);
             c.Disc(x, y, std::min(c.w, c.h) / 8.0, 0x202020, kBlack);
         }
     }
@@ -481,7 +534,8 @@ void DrawUiCell(Cell& c, const PicSpec& p, int col, int row, int frame) {
         const uint32_t edge = 0xA0B0C0;
         if (row == 3 || row == 6) {
             if (col > 1) break;
-            // Corner brackets: (0,3) top left, (1,3) bottom right, (1,6) top right, (0,6) bottom left.
+            // Corner brackets: (0,3) top left, (1,3) bottom right, (1,6) top right, (0,6) bottom
+            // left.
             bool left = (row == 3) == (col == 0), top = row == 3 ? col == 0 : col == 1;
             int x = left ? 2 : c.w - 22, y = top ? 2 : c.h - 22;
             c.Fill(x, top ? y : y + 16, 20, 4, edge);
@@ -519,8 +573,8 @@ void DrawUiCell(Cell& c, const PicSpec& p, int col, int row, int frame) {
         }
         break;
     case Art::HudFont: {
-        static const char* icons[18] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0",
-                                        "",  "S", "1", "L", "M", "Z", "T", "G"};
+        static const char* icons[18] = {"1", "2", "3", "4", "5", "6", "7", "8", "9",
+                                        "0", "",  "S", "1", "L", "M", "Z", "T", "G"};
         if (frame == 10) {
             c.Frame(0, 6, c.w, c.h - 12, 0x80A080);
         } else if (frame < 10) {
@@ -577,7 +631,8 @@ void DrawUiCell(Cell& c, const PicSpec& p, int col, int row, int frame) {
     case Art::Maps: {
         uint32_t g = kGround[1 + frame % 6];
         c.Fill(0, 0, c.w, c.h, g);
-        for (int k = 0; k < 8; ++k) c.Disc(10 + (k * 23) % 60, 12 + (k * 31) % 56, 5, Scale(g, 0.6), kBlack);
+        for (int k = 0; k < 8; ++k)
+            c.Disc(10 + (k * 23) % 60, 12 + (k * 31) % 56, 5, Scale(g, 0.6), kBlack);
         c.Frame(0, 0, c.w, c.h, kBlack);
         c.CentredText("MAP " + std::to_string(frame + 1), kWhite);
         break;
@@ -594,12 +649,14 @@ Picture8 DrawSheet(const PicSpec& p, Colors& col) {
         Cell c{&pic, &col, 0, 0, p.CellW, p.CellH};
         switch (p.Kind) {
         case Art::Palette:
-            for (int i = 0; i < 256; ++i) pic.Set(i % 16, i / 16, uint8_t(i));
+            for (int i = 0; i < 256; ++i)
+                pic.Set(i % 16, i / 16, uint8_t(i));
             break;
         case Art::Screen: {
             for (int y = 0; y < c.h; ++y)
                 c.Fill(0, y, c.w, 1, Scale(p.Color, 0.4 + 0.9 * y / c.h));
-            for (int x = 0; x < c.w; x += 40) c.Fill(x, c.h - 120, 2, 120, Scale(p.Color, 0.3));
+            for (int x = 0; x < c.w; x += 40)
+                c.Fill(x, c.h - 120, 2, 120, Scale(p.Color, 0.3));
             c.CentredText(p.Label, 0xFFE080, 8, -60);
             break;
         }
@@ -627,16 +684,30 @@ Picture8 DrawSheet(const PicSpec& p, Colors& col) {
             c.Fill(0, 0, c.w, c.h, 0xFF00FF);
             const int frame = row * p.Cols + cl;
             switch (p.Kind) {
-            case Art::Hull: case Art::Turret: case Art::Gun: case Art::Missile: case Art::Muzzle:
-            case Art::TowerShot: case Art::TowerTurn: case Art::TowerRise: case Art::Howitzer:
-            case Art::Support: case Art::Vehicle: case Art::Plane:
+            case Art::Hull:
+            case Art::Turret:
+            case Art::Gun:
+            case Art::Missile:
+            case Art::Muzzle:
+            case Art::TowerShot:
+            case Art::TowerTurn:
+            case Art::TowerRise:
+            case Art::Howitzer:
+            case Art::Support:
+            case Art::Vehicle:
+            case Art::Plane:
                 DrawUnit(c, p, frame, frames);
                 break;
-            case Art::Fire: case Art::Blast: case Art::Dirt: case Art::Smoke: case Art::Mine:
+            case Art::Fire:
+            case Art::Blast:
+            case Art::Dirt:
+            case Art::Smoke:
+            case Art::Mine:
             case Art::Item:
                 DrawEffect(c, p, frame, frames);
                 break;
-            case Art::Building: case Art::Radar:
+            case Art::Building:
+            case Art::Radar:
                 DrawBuilding(c, p, frame);
                 break;
             case Art::FontGrid:
@@ -651,7 +722,8 @@ Picture8 DrawSheet(const PicSpec& p, Colors& col) {
         Cell body{&pic, &col, 1, 1, 3 * p.CellW + 2, 3 * p.CellH + 2};
         body.Fill(0, 0, body.w, body.h, p.Color);
         body.Frame(0, 0, body.w, body.h, 0xA0B0C0);
-        for (int y = 8; y < body.h; y += 8) body.Fill(4, y, body.w - 8, 1, Scale(p.Color, 0.8));
+        for (int y = 8; y < body.h; y += 8)
+            body.Fill(4, y, body.w - 8, 1, Scale(p.Color, 0.8));
         // The wide button spans the three cells of row 4.
         Cell wide{&pic, &col, 1, 1 + 4 * (p.CellH + 1), 3 * p.CellW + 2, p.CellH};
         wide.Fill(0, 12, wide.w, 25, 0x506070);
@@ -659,7 +731,8 @@ Picture8 DrawSheet(const PicSpec& p, Colors& col) {
     } else if (p.Kind == Art::Pergament) {
         Cell body{&pic, &col, 1, 1, 8 * p.CellW + 7, 8 * p.CellH + 7};
         body.Fill(0, 0, body.w, body.h, p.Color);
-        for (int y = 6; y < body.h; y += 6) body.Fill(8, y, body.w - 16, 1, Scale(p.Color, 0.9));
+        for (int y = 6; y < body.h; y += 6)
+            body.Fill(8, y, body.w - 16, 1, Scale(p.Color, 0.9));
     } else if (p.Kind == Art::Hud) {
         Cell panel{&pic, &col, 1, 1, 5 * p.CellW + 4, p.CellH};
         panel.Fill(0, 0, panel.w, 52, p.Color);
@@ -695,7 +768,8 @@ std::vector<MapPic> MapSet(int set) {
     std::vector<MapPic> v{{"GROUND", 640, 480}};
     auto add = [&](const std::string& name, int w, int h) { v.push_back({name, w, h}); };
     auto range = [&](const std::string& stem, int from, int to, int w, int h) {
-        for (int i = from; i <= to; ++i) add(stem + std::to_string(i), w + 6 * i, h + 4 * i);
+        for (int i = from; i <= to; ++i)
+            add(stem + std::to_string(i), w + 6 * i, h + 4 * i);
     };
     switch (set) {
     case 1:
@@ -800,7 +874,8 @@ Picture8 DrawMapPicture(int set, const MapPic& m, Colors& col) {
         }
     } else if (has("road") || has("rails")) {
         c.Fill(m.W / 4, 0, m.W / 2, m.H, has("rails") ? 0x504030 : 0x606060);
-        for (int y = 0; y < m.H; y += 20) c.Fill(m.W / 2 - 1, y, 2, 10, 0xE0E0E0);
+        for (int y = 0; y < m.H; y += 20)
+            c.Fill(m.W / 2 - 1, y, 2, 10, 0xE0E0E0);
     } else if (lower.rfind("ground", 0) == 0) {
         c.Fill(0, 0, m.W, m.H, Scale(g, 0.8));
         c.Frame(0, 0, m.W, m.H, Scale(g, 0.6));
@@ -826,7 +901,9 @@ std::string MainModuleName(int module) {
     return module >= 1 && module <= 25 ? kModuleNames[module] : "";
 }
 
-std::string MapModuleName(int set) { return "MAP0" + std::to_string(set) + ".DAT"; }
+std::string MapModuleName(int set) {
+    return "MAP0" + std::to_string(set) + ".DAT";
+}
 
 Bytes BuildMainModule(int module) {
     Colors col;
@@ -843,13 +920,15 @@ Bytes BuildMainModule(int module) {
 Bytes BuildMapModule(int set) {
     Colors col;
     std::vector<ModuleResource> res;
-    for (const MapPic& m : MapSet(set)) res.push_back({m.Name, Encode(DrawMapPicture(set, m, col), true)});
+    for (const MapPic& m : MapSet(set))
+        res.push_back({m.Name, Encode(DrawMapPicture(set, m, col), true)});
     return WriteResourceModule(res);
 }
 
 bool WriteGraphics(const fs::path& dir, std::string& error) {
     for (int m = 1; m <= 25; ++m)
-        if (!WriteFile(dir, "DATA/GFX/" + MainModuleName(m), BuildMainModule(m), error)) return false;
+        if (!WriteFile(dir, "DATA/GFX/" + MainModuleName(m), BuildMainModule(m), error))
+            return false;
     for (int s = 1; s <= 6; ++s)
         if (!WriteFile(dir, "DATA/GFX/" + MapModuleName(s), BuildMapModule(s), error)) return false;
     return true;

@@ -11,7 +11,9 @@ constexpr uint32_t kSectionAlign = 0x1000;
 constexpr uint32_t kFileAlign = 0x200;
 constexpr uint32_t kRsrcRva = 0x1000;
 
-uint32_t AlignUp(uint32_t v, uint32_t a) { return (v + a - 1) / a * a; }
+uint32_t AlignUp(uint32_t v, uint32_t a) {
+    return (v + a - 1) / a * a;
+}
 
 std::u16string Wide(const std::string& s, bool upper) {
     std::u16string out;
@@ -28,9 +30,12 @@ std::u16string Wide(const std::string& s, bool upper) {
             ++i;
         }
         if (upper) {
-            if (cp >= u'a' && cp <= u'z') cp = char16_t(cp - 32);
-            else if (cp >= 0x430 && cp <= 0x44F) cp = char16_t(cp - 32);
-            else if (cp >= 0x450 && cp <= 0x45F) cp = char16_t(cp - 80);
+            if (cp >= u'a' && cp <= u'z')
+                cp = char16_t(cp - 32);
+            else if (cp >= 0x430 && cp <= 0x44F)
+                cp = char16_t(cp - 32);
+            else if (cp >= 0x450 && cp <= 0x45F)
+                cp = char16_t(cp - 80);
         }
         out.push_back(cp);
     }
@@ -38,14 +43,16 @@ std::u16string Wide(const std::string& s, bool upper) {
 }
 
 void Patch32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = uint8_t(v >> (8 * i));
 }
 
 // The resource tree: type (by id), then name, then one language (US English),
 // with names sorted as the system's binary search expects.
 Bytes ResourceSection(const std::vector<ModuleResource>& resources, bool upper) {
     std::map<uint32_t, std::vector<std::pair<std::u16string, const Bytes*>>> byType;
-    for (const ModuleResource& r : resources) byType[r.Type].emplace_back(Wide(r.Name, upper), &r.Data);
+    for (const ModuleResource& r : resources)
+        byType[r.Type].emplace_back(Wide(r.Name, upper), &r.Data);
     for (auto& [type, list] : byType)
         std::stable_sort(list.begin(), list.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -59,11 +66,14 @@ Bytes ResourceSection(const std::vector<ModuleResource>& resources, bool upper) 
     }
     std::vector<uint32_t> langDir, dataEntry, nameAt, dataAt;
     for (auto& [type, list] : byType)
-        for (size_t i = 0; i < list.size(); ++i) langDir.push_back(at), at += dirSize(1);
+        for (size_t i = 0; i < list.size(); ++i)
+            langDir.push_back(at), at += dirSize(1);
     for (auto& [type, list] : byType)
-        for (size_t i = 0; i < list.size(); ++i) dataEntry.push_back(at), at += 16;
+        for (size_t i = 0; i < list.size(); ++i)
+            dataEntry.push_back(at), at += 16;
     for (auto& [type, list] : byType)
-        for (auto& item : list) nameAt.push_back(at), at += uint32_t(2 + 2 * item.first.size());
+        for (auto& item : list)
+            nameAt.push_back(at), at += uint32_t(2 + 2 * item.first.size());
     for (auto& [type, list] : byType)
         for (auto& item : list) {
             at = AlignUp(at, 8);
@@ -119,7 +129,8 @@ Bytes WriteResourceModule(const std::vector<ModuleResource>& resources,
     // DOS header: only the signature and the offset of the PE header matter.
     PutU8(b, 'M');
     PutU8(b, 'Z');
-    while (b.size() < 0x3C) PutU8(b, 0);
+    while (b.size() < 0x3C)
+        PutU8(b, 0);
     PutU32(b, 0x40);
     // PE signature and file header.
     PutU8(b, 'P');
@@ -156,9 +167,9 @@ Bytes WriteResourceModule(const std::vector<ModuleResource>& resources,
     PutU32(b, 0);
     PutU32(b, kRsrcRva + AlignUp(uint32_t(rsrc.size()), kSectionAlign)); // size of image
     PutU32(b, headersSize);
-    PutU32(b, 0);  // checksum
-    PutU16(b, 2);  // GUI subsystem
-    PutU16(b, 0);  // DLL characteristics
+    PutU32(b, 0);                 // checksum
+    PutU16(b, 2);                 // GUI subsystem
+    PutU16(b, 0);                 // DLL characteristics
     for (int i = 0; i < 4; ++i) { // stack and heap reserve and commit
         PutU32(b, 0x100000);
         if (plus) PutU32(b, 0);
@@ -171,7 +182,8 @@ Bytes WriteResourceModule(const std::vector<ModuleResource>& resources,
     }
     // Section table.
     const char name[8] = {'.', 'r', 's', 'r', 'c', 0, 0, 0};
-    for (char c : name) PutU8(b, uint8_t(c));
+    for (char c : name)
+        PutU8(b, uint8_t(c));
     PutU32(b, uint32_t(rsrc.size()));
     PutU32(b, kRsrcRva);
     PutU32(b, rawSize);

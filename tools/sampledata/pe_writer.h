@@ -10,8 +10,8 @@
 namespace sampledata {
 
 struct ModuleResource {
-    std::string Name; // UTF-8
-    Bytes Data;       // for a bitmap, a DIB without its file header
+    std::string Name;  // UTF-8
+    Bytes Data;        // for a bitmap, a DIB without its file header
     uint32_t Type = 2; // RT_BITMAP
 };
 

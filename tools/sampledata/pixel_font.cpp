@@ -101,7 +101,8 @@ const uint8_t kDegree[7] = {0x0C, 0x12, 0x12, 0x0C, 0x00, 0x00, 0x00};
 
 void Block(Picture8& pic, int x, int y, int scale, uint8_t color) {
     for (int dy = 0; dy < scale; ++dy)
-        for (int dx = 0; dx < scale; ++dx) pic.Set(x + dx, y + dy, color);
+        for (int dx = 0; dx < scale; ++dx)
+            pic.Set(x + dx, y + dy, color);
 }
 
 } // namespace
@@ -110,13 +111,20 @@ const uint8_t* Glyph(uint8_t code) {
     if (code >= 32 && code <= 126) return kAscii[code - 32];
     if (code >= 192) return kCyrillic[code - 192];
     switch (code) {
-    case 168: return kYoCapital;
-    case 184: return kYoSmall;
-    case 185: return kNumero;
-    case 169: return kCopyright;
-    case 174: return kRegistered;
-    case 176: return kDegree;
-    default: return nullptr;
+    case 168:
+        return kYoCapital;
+    case 184:
+        return kYoSmall;
+    case 185:
+        return kNumero;
+    case 169:
+        return kCopyright;
+    case 174:
+        return kRegistered;
+    case 176:
+        return kDegree;
+    default:
+        return nullptr;
     }
 }
 
@@ -124,8 +132,9 @@ void DrawGlyph(Picture8& pic, int x, int y, uint8_t code, uint8_t color, int sca
     const uint8_t* g = Glyph(code);
     for (int row = 0; row < kGlyphHeight; ++row)
         for (int col = 0; col < kGlyphWidth; ++col) {
-            bool on = g ? (g[row] >> (kGlyphWidth - 1 - col)) & 1
-                        : (row == 0 || row == kGlyphHeight - 1 || col == 0 || col == kGlyphWidth - 1);
+            bool on =
+                g ? (g[row] >> (kGlyphWidth - 1 - col)) & 1
+                  : (row == 0 || row == kGlyphHeight - 1 || col == 0 || col == kGlyphWidth - 1);
             if (on) Block(pic, x + col * scale, y + row * scale, scale, color);
         }
 }
