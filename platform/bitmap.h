@@ -59,7 +59,8 @@ struct DecodedBitmap {
     std::vector<RGBQuad> Colors; // the colour table as stored (may be empty)
     std::vector<uint8_t> Pixels; // Width (indexed) or 3 * Width bytes per row
 
-    // The colour of a pixel; an index past the colour table reads as black.
+    // The colour of a pixel inside the picture; an index past the colour
+    // table reads as black.
     RGBQuad ColorAt(int32_t x, int32_t y) const;
 };
 

@@ -207,7 +207,7 @@ enum class Art {
     Label
 };
 
-struct PicSpec {
+struct PictureArt {
     int Number;
     const char* Name;
     int Module;
@@ -215,11 +215,11 @@ struct PicSpec {
     Art Kind;
     uint32_t Color;
     const char* Label;
-    int Extra; // kind-specific: last rise frame, item letter scale, ...
+    int Extra; // by kind: the last rise frame of a tower, a longer barrel on a turret
 };
 
 // clang-format off
-const PicSpec kMain[] = {
+const PictureArt kMain[] = {
     {0, "Title", 1, 640, 480, 0, 0, Art::Screen, 0x305070, "HALVORN", 0},
     {1, "Logo", 1, 355, 138, 0, 0, Art::Logo, 0x806020, "HALVORN", 0},
     {2, "StatisticScreen", 1, 640, 480, 0, 0, Art::Screen, 0x403020, "RESULTS", 0},
@@ -335,7 +335,7 @@ const uint32_t kGround[7] = {0, 0x4A7A34, 0xC8AA6E, 0x6E8C46, 0x5A7A64, 0xDCE0E6
 
 // ---------------------------------------------------------------------------
 
-void DrawUnit(Cell& c, const PicSpec& p, int frame, int frames) {
+void DrawUnit(Cell& c, const PictureArt& p, int frame, int frames) {
     const double heading = frame * 5.0;
     const uint32_t body = p.Color, dark = Scale(p.Color, 0.55), light = Scale(p.Color, 1.35);
     const double s = std::min(c.w, c.h) / 2.0; // half of the cell's short side
@@ -442,7 +442,7 @@ void DrawUnit(Cell& c, const PicSpec& p, int frame, int frames) {
     (void)frames;
 }
 
-void DrawEffect(Cell& c, const PicSpec& p, int frame, int frames) {
+void DrawEffect(Cell& c, const PictureArt& p, int frame, int frames) {
     const double t = (frame + 1) / double(frames), cx = c.w / 2.0, cy = c.h / 2.0;
     const double r = std::min(c.w, c.h) / 2.0 - 1;
     switch (p.Kind) {
@@ -492,7 +492,7 @@ void DrawEffect(Cell& c, const PicSpec& p, int frame, int frames) {
     }
 }
 
-void DrawBuilding(Cell& c, const PicSpec& p, int frame) {
+void DrawBuilding(Cell& c, const PictureArt& p, int frame) {
     const bool ruin = p.Kind == Art::Building && frame == 1;
     const uint32_t body = ruin ? Scale(p.Color, 0.35) : p.Color;
     const int m = std::max(2, std::min(c.w, c.h) / 12);
@@ -517,7 +517,7 @@ void DrawBuilding(Cell& c, const PicSpec& p, int frame) {
     if (c.w >= 40) c.CentredText(p.Label, ruin ? 0x808080 : kWhite, c.w >= 200 ? 2 : 1);
 }
 
-void DrawUiCell(Cell& c, const PicSpec& p, int col, int row, int frame) {
+void DrawUiCell(Cell& c, const PictureArt& p, int col, int row, int frame) {
     switch (p.Kind) {
     case Art::EditBox: {
         // Cells 0-2 normal, 3-5 under the mouse, 6-8 while editing.
@@ -622,7 +622,7 @@ void DrawUiCell(Cell& c, const PicSpec& p, int col, int row, int frame) {
         static const uint32_t hulls[5] = {0x3C8C3C, 0x80808C, 0x80808C, 0x465A82, 0x465A82};
         c.Fill(0, 0, c.w, c.h, 0x202020);
         if (frame < 5) {
-            PicSpec hull{0, "", 0, 0, 0, 0, 0, Art::Hull, hulls[frame], "", 0};
+            PictureArt hull{0, "", 0, 0, 0, 0, 0, Art::Hull, hulls[frame], "", 0};
             DrawUnit(c, hull, 0, 72);
         }
         c.Text(3, 3, std::to_string(frame + 1), kWhite);
@@ -643,7 +643,7 @@ void DrawUiCell(Cell& c, const PicSpec& p, int col, int row, int frame) {
 }
 
 // A sheet: grid lines one pixel wide around every cell, cells keyed.
-Picture8 DrawSheet(const PicSpec& p, Colors& col) {
+Picture8 DrawSheet(const PictureArt& p, Colors& col) {
     if (p.Cols == 0) {
         Picture8 pic(p.CellW, p.CellH, kKeyIndex);
         Cell c{&pic, &col, 0, 0, p.CellW, p.CellH};
@@ -908,7 +908,7 @@ std::string MapModuleName(int set) {
 Bytes BuildMainModule(int module) {
     Colors col;
     std::vector<ModuleResource> res;
-    for (const PicSpec& p : kMain) {
+    for (const PictureArt& p : kMain) {
         if (p.Module != module) continue;
         // The palette picture stays uncompressed: the palette loader reads
         // its header and colour table directly.
