@@ -295,7 +295,7 @@ const PictureArt kMain[] = {
     {72, "SecretResearchLab", 20, 484, 272, 1, 2, Art::Building, 0xB0B0C0, "RESEARCH LAB", 0},
     {73, "ScorpCorps", 21, 249, 249, 2, 36, Art::Hull, 0xC87828, "", 0},
     {74, "ScorpTower", 21, 119, 119, 4, 18, Art::Turret, 0xDC9040, "", 0},
-    {75, "ShipTower", 22, 156, 154, 4, 18, Art::TowerTurn, 0x5A6478, "", 1},
+    {75, "ShipTower", 22, 156, 154, 4, 18, Art::TowerTurn, 0x5A6478, "", 0},
     {76, "SSPTCorps", 23, 95, 95, 6, 12, Art::Hull, 0x289696, "", 0},
     {77, "SSPTTower", 23, 119, 119, 4, 18, Art::Turret, 0x3CB4B4, "", 0},
     {78, "Life", 3, 34, 39, 5, 5, Art::Item, 0xFFFF40, "!", 0},
