@@ -1,6 +1,7 @@
 #include "tools/sampledata/sampledata.h"
 
 #include "tools/sampledata/config.h"
+#include "tools/sampledata/graphics.h"
 
 #include <fstream>
 
@@ -38,7 +39,7 @@ bool WriteFile(const fs::path& dir, const std::string& relative, const Bytes& da
 using Writer = bool (*)(const fs::path&, std::string&);
 static const Writer kWriters[] = {
     WriteConfig,
-    nullptr, // placeholder so the list is never empty; writers are added as formats arrive
+    WriteGraphics,
 };
 
 bool WriteAll(const fs::path& dir, std::string& error) {
@@ -49,7 +50,7 @@ bool WriteAll(const fs::path& dir, std::string& error) {
         return false;
     }
     for (Writer w : kWriters)
-        if (w && !w(dir, error)) return false;
+        if (!w(dir, error)) return false;
     return true;
 }
 
