@@ -2,6 +2,8 @@
 // decoded into plain pictures, and the copy of a picture into a locked pixel
 // buffer with the colour conversion of the display.
 #pragma once
+#include "platform/palette_entry.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,14 +21,6 @@ struct RGBQuad {
     friend bool operator==(const RGBQuad&, const RGBQuad&) = default;
 };
 
-// One entry of a 256-colour display palette (red, green, blue, flags).
-struct PaletteEntry {
-    uint8_t Red = 0;
-    uint8_t Green = 0;
-    uint8_t Blue = 0;
-    uint8_t Flags = 0;
-    friend bool operator==(const PaletteEntry&, const PaletteEntry&) = default;
-};
 
 constexpr uint32_t BI_RGB = 0;
 constexpr uint32_t BI_RLE8 = 1;
