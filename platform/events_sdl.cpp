@@ -1,6 +1,7 @@
 #include "platform/events_sdl.h"
 
 #include "platform/keys.h"
+#include "platform/present_sdl.h"
 #include "platform/text.h"
 
 #include <SDL2/SDL.h>
@@ -115,6 +116,12 @@ void EventPump::Deliver(const InputEvent& ev) {
 
 void EventPump::Poll() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    // The game steers its own cursor by the mouse's motion counts, so the
+    // system's pointer must neither show nor stop at the window's edges.
+    if (!relativeMouse_ && PresenterWindow()) {
+        SDL_SetRelativeMouseMode(SDL_TRUE);
+        relativeMouse_ = true;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {

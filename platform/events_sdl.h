@@ -31,7 +31,7 @@
 namespace plat {
 
 class EventPump {
-  public:
+public:
     // The window that receives the messages (0 until the program sets one:
     // the messages then go to the queue with no window).
     void SetMainWindow(HWND hwnd) { window_ = hwnd; }
@@ -40,7 +40,8 @@ class EventPump {
     void SetInput(InputComponent* input) { input_ = input; }
 
     // Takes every pending SDL event, when SDL's video is up; otherwise does
-    // nothing (a headless run has scripted input only).
+    // nothing (a headless run has scripted input only). Once the presenter's
+    // window exists, the mouse is switched to relative motion.
     void Poll();
     // A scripted key, character, mouse or button event.
     void Deliver(const InputEvent& event);
@@ -61,13 +62,14 @@ class EventPump {
     int PointerX() const { return pointerX_; }
     int PointerY() const { return pointerY_; }
 
-  private:
+private:
     void Post(UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND window_ = 0;
     InputComponent* input_ = nullptr;
     std::bitset<256> down_;
     int pointerX_ = 320, pointerY_ = 240;
+    bool relativeMouse_ = false;
 };
 
 // The program's event pump.

@@ -26,7 +26,7 @@ constexpr InputState InputButton(int n) {
 }
 
 class InputStateSet {
-  public:
+public:
     bool Contains(InputState s) const { return bits_.test(static_cast<size_t>(s)); }
     void Insert(InputState s) { bits_.set(static_cast<size_t>(s)); }
     void Remove(InputState s) { bits_.reset(static_cast<size_t>(s)); }
@@ -34,7 +34,7 @@ class InputStateSet {
     void Clear() { bits_.reset(); }
     bool operator==(const InputStateSet&) const = default;
 
-  private:
+private:
     std::bitset<kInputStateCount> bits_;
 };
 
@@ -51,7 +51,7 @@ struct MouseReading {
 };
 
 class InputComponent {
-  public:
+public:
     // Indexed by the state's number (static_cast<int>(InputState)).
     Array<KeySlots, 0, kInputStateCount - 1, "KeyAssigns"> KeyAssigns;
     KeySlots& Keys(InputState s) { return KeyAssigns[static_cast<int>(s)]; }
@@ -76,7 +76,7 @@ class InputComponent {
     void MouseButtonEvent(int button, bool down);
     bool KeyDown(int vk) const { return vk > 0 && vk < 256 && down_[size_t(vk)]; }
 
-  private:
+private:
     std::bitset<256> down_;     // keys held now
     std::bitset<256> wentDown_; // keys that went down since the previous update
     int64_t dx_ = 0, dy_ = 0;

@@ -31,7 +31,7 @@ struct VoiceParams {
 // What the component plays through. Handles are nonzero; 0 means "none".
 // Values reaching a backend are already within their ranges.
 class SoundBackend {
-  public:
+public:
     using Buffer = uint32_t;
     using Voice = uint32_t;
 
@@ -63,7 +63,7 @@ std::unique_ptr<SoundBackend> MakeSoundBackend();
 class WaveList;
 
 class SoundComponent {
-  public:
+public:
     explicit SoundComponent(std::unique_ptr<SoundBackend> backend = nullptr);
     ~SoundComponent();
     SoundComponent(const SoundComponent&) = delete;
@@ -81,7 +81,7 @@ class SoundComponent {
 
     SoundBackend& Backend() { return *backend_; }
 
-  private:
+private:
     friend class WaveList;
     std::unique_ptr<SoundBackend> backend_;
     bool initialized_ = false;
@@ -90,7 +90,7 @@ class SoundComponent {
 };
 
 class WaveItem {
-  public:
+public:
     // Starts a new voice (earlier ones go on). With `wait`, returns only when
     // it has ended; a looping voice never ends, so then it returns at once.
     // Does nothing while the component is closed.
@@ -114,7 +114,7 @@ class WaveItem {
     // Voices started and not yet known to have ended.
     size_t Voices() const { return voices_.size(); }
 
-  private:
+private:
     friend class WaveList;
     WaveItem(WaveList* list, Wave wave);
     uint32_t PlayFrequency() const;
@@ -132,7 +132,7 @@ class WaveItem {
 };
 
 class WaveList {
-  public:
+public:
     explicit WaveList(SoundComponent& sound);
     ~WaveList();
     WaveList(const WaveList&) = delete;
@@ -151,7 +151,7 @@ class WaveList {
     std::vector<WaveItem>::iterator begin() { return items_.begin(); }
     std::vector<WaveItem>::iterator end() { return items_.end(); }
 
-  private:
+private:
     friend class SoundComponent;
     friend class WaveItem;
     void Opened();  // the component has opened: make the buffers

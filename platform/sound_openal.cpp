@@ -20,7 +20,7 @@ float Gain(int32_t volume) {
 }
 
 class OpenALBackend : public SoundBackend {
-  public:
+public:
     ~OpenALBackend() override { Close(); }
 
     bool Open(std::string& error) override {
@@ -143,7 +143,7 @@ class OpenALBackend : public SoundBackend {
         rates_.erase(voice);
     }
 
-  private:
+private:
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     std::map<Buffer, uint32_t> buffers_; // name -> sample rate

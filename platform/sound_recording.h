@@ -11,7 +11,7 @@
 namespace plat {
 
 class RecordingSoundBackend : public SoundBackend {
-  public:
+public:
     explicit RecordingSoundBackend(bool record = true) : record_(record) {}
 
     bool Open(std::string& error) override;
@@ -40,7 +40,7 @@ class RecordingSoundBackend : public SoundBackend {
     // The settings a live voice plays with (a default one for an unknown voice).
     VoiceParams VoiceSettings(Voice voice) const;
 
-  private:
+private:
     struct BufferInfo {
         size_t frames = 0;
     };

@@ -14,7 +14,7 @@ constexpr InputState kFire = plat::InputButton(22);
 constexpr InputState kPause = plat::InputButton(31);
 
 class InputComponentTest : public ::testing::Test {
-  protected:
+protected:
     InputComponentTest() { Bind(); }
 
     void Bind() {

@@ -70,7 +70,7 @@ TEST(SoundBank, SampleBankHasADistinctSoundForEveryItemTheGamePlays) {
     plat::WaveList waves(sound);
     std::string error;
     // The game asks for the bank by its Windows name, in its own case.
-    ASSERT_TRUE(waves.LoadFromFile(SampleData().string() + "\\DATA\\SFX\\sfx.dat", &error))
+    ASSERT_TRUE(waves.LoadFromFile(SampleData().string() + "\\data\\sfx\\sfx.dat", &error))
         << error;
     ASSERT_EQ(waves.Count(), size_t(sampledata::kLastSoundItem + 1));
     std::set<std::tuple<size_t, int, int>> signatures;

@@ -20,7 +20,7 @@ sampledata::Bytes SmallBank() {
 }
 
 class SoundComponentTest : public ::testing::Test {
-  protected:
+protected:
     SoundComponentTest() {
         auto backend = std::make_unique<plat::RecordingSoundBackend>();
         rec = backend.get();

@@ -76,7 +76,7 @@ sampledata::Bytes SineBank() {
 }
 
 class OpenALTest : public ::testing::Test {
-  protected:
+protected:
     OpenALTest() : sound(plat::MakeOpenALSoundBackend()), waves(sound) {
         WaveOutput();
         EXPECT_TRUE(waves.LoadFromMemory(SineBank()));

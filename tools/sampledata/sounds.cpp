@@ -175,7 +175,10 @@ Bytes SoundBank() {
 }
 
 bool WriteSounds(const std::filesystem::path& dir, std::string& error) {
-    return WriteFile(dir, "data/sfx/sfx.dat", SoundBank(), error);
+    // The game asks for "data\sfx\sfx.dat" and matches names without regard
+    // to case; the graphics already live under "DATA", and on a disk that
+    // minds case a second "data" folder would split the data folder in two.
+    return WriteFile(dir, "DATA/SFX/sfx.dat", SoundBank(), error);
 }
 
 } // namespace sampledata
