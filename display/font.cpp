@@ -11,8 +11,12 @@ void TBitFont::InitGlyphs(const TFontSheet& Sheet) {
     }
 }
 
-void TBitFont::InitSmall() { InitGlyphs(kSmallFontSheet); }
-void TBitFont::InitLarge() { InitGlyphs(kLargeFontSheet); }
+void TBitFont::InitSmall() {
+    InitGlyphs(kSmallFontSheet);
+}
+void TBitFont::InitLarge() {
+    InitGlyphs(kLargeFontSheet);
+}
 
 void TBitFont::ResetGlyphs() {
     for (TDSprite& g : Glyphs)

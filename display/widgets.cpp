@@ -5,15 +5,17 @@
 
 namespace {
 
-int32_t Add(int64_t a, int64_t b, const char* what) { return CheckedInt32(a + b, what); }
+int32_t Add(int64_t a, int64_t b, const char* what) {
+    return CheckedInt32(a + b, what);
+}
 
 TRect RectFrom(int32_t X, int32_t Y, int32_t Width, int32_t Height, const char* what) {
     return plat::Rect(X, Y, Add(X, Width, what), Add(Y, Height, what));
 }
 
 // A part starts from a zero-filled sprite, as a fresh record would.
-void SetUpPart(TDSprite& Part, int64_t X, int64_t Y, int64_t Width, int64_t Height,
-               uint8_t FramesX, uint8_t FramesY, uint8_t Col, uint8_t Row) {
+void SetUpPart(TDSprite& Part, int64_t X, int64_t Y, int64_t Width, int64_t Height, uint8_t FramesX,
+               uint8_t FramesY, uint8_t Col, uint8_t Row) {
     Part = TDSprite{};
     Part.Init(CheckedInt32(X, "widget part X"), CheckedInt32(Y, "widget part Y"),
               CheckedUInt32(Width, "widget part width"),
@@ -24,7 +26,9 @@ void SetUpPart(TDSprite& Part, int64_t X, int64_t Y, int64_t Width, int64_t Heig
 }
 
 // Captions are centred on five pixels per character.
-int32_t CaptionShift(std::string_view S) { return 5 * int32_t(S.size()); }
+int32_t CaptionShift(std::string_view S) {
+    return 5 * int32_t(S.size());
+}
 
 // The widget unit's own font, used only to measure edit box texts.
 TBitFont& MeasureFont() {
@@ -40,9 +44,15 @@ void SetWidgetPos(TDWidget& W, int32_t X, int32_t Y) {
     W.Caption.clear();
 }
 
-void SetWidgetVisible(TDWidget& W, bool Value) { W.Visible = Value; }
-void SetWidgetHover(TDWidget& W, bool Value) { W.Hover = Value; }
-void SetWidgetEnabled(TDWidget& W, bool Value) { W.Enabled = Value; }
+void SetWidgetVisible(TDWidget& W, bool Value) {
+    W.Visible = Value;
+}
+void SetWidgetHover(TDWidget& W, bool Value) {
+    W.Hover = Value;
+}
+void SetWidgetEnabled(TDWidget& W, bool Value) {
+    W.Enabled = Value;
+}
 
 // --- TDWindow ---------------------------------------------------------------
 
@@ -74,7 +84,8 @@ void TDWindow::Init(int32_t AX, int32_t AY, int32_t AWidth, int32_t AHeight, uin
 void TDWindow::SetCaption(std::string_view S) {
     Caption = ShortText(S);
     if (Style != 0 && Style != 1) return;
-    CaptionX = CheckedInt32(int64_t(X) + Width / 2 - CaptionShift(Caption) + 5, "TDWindow.CaptionX");
+    CaptionX =
+        CheckedInt32(int64_t(X) + Width / 2 - CaptionShift(Caption) + 5, "TDWindow.CaptionX");
     CaptionY = Add(Y, Style == 0 ? 5 : 4, "TDWindow.CaptionY");
 }
 
@@ -225,8 +236,8 @@ bool TDEditBox::Click() {
 
 // --- TDProgressBar ----------------------------------------------------------
 
-void TDProgressBar::Init(int32_t AX, int32_t AY, int32_t AWidth, int32_t AHeight,
-                         int32_t APosition, int32_t AMin, int32_t AMax) {
+void TDProgressBar::Init(int32_t AX, int32_t AY, int32_t AWidth, int32_t AHeight, int32_t APosition,
+                         int32_t AMin, int32_t AMax) {
     SetWidgetPos(*this, AX, AY);
     Width = AWidth;
     Height = AHeight;

@@ -22,8 +22,8 @@ struct TDWidget {
     int32_t Y = 0;
     int32_t Width = 0;
     int32_t Height = 0;
-    TRect Bounds{};      // the hit rectangle
-    bool Hover = false;  // the mouse is over the widget
+    TRect Bounds{};     // the hit rectangle
+    bool Hover = false; // the mouse is over the widget
     bool Visible = false;
     std::string Caption; // code page 1251, at most 255 characters
     bool Enabled = false;

@@ -194,18 +194,17 @@ void PaintDialogs(Picture8& sheet, const ColorOf& color) {
     body.Frame(2, 2, body.w - 4, body.h - 4, kPanelDark);
     // Corner pieces stand 7 pixels out of the window at the top and left and
     // 8 at the right and bottom.
-    Bracket(cell(0, 3), 7, 7, -1, -1);  // top left
-    Bracket(cell(1, 3), 39, 42, 1, 1);  // bottom right
-    Bracket(cell(1, 6), 39, 7, 1, -1);  // top right
-    Bracket(cell(0, 6), 7, 42, -1, 1);  // bottom left
+    Bracket(cell(0, 3), 7, 7, -1, -1); // top left
+    Bracket(cell(1, 3), 39, 42, 1, 1); // bottom right
+    Bracket(cell(1, 6), 39, 7, 1, -1); // top right
+    Bracket(cell(0, 6), 7, 42, -1, 1); // bottom left
     // The wide button spans row 4; its hit band starts 15 pixels in.
     ButtonFace(cell(0, 4, 3, 1), 15, 12, 128, 26);
     ButtonFace(cell(2, 5), 9, 12, 29, 26); // the small square button
     // The hover mark, drawn left of a button and partly under it.
     Area mark = cell(0, 5);
-    mark.Shape(
-        [&](int x, int y) { return x >= 14 && x <= 34 && std::abs(y - 24) * 2 <= 34 - x; },
-        0xFFCC00, 0x663300);
+    mark.Shape([&](int x, int y) { return x >= 14 && x <= 34 && std::abs(y - 24) * 2 <= 34 - x; },
+               0xFFCC00, 0x663300);
     // Check boxes: only the top-left 17 x 17 of the cell is the box.
     for (int checked = 0; checked < 2; ++checked) {
         Area box = cell(checked, 7);
@@ -314,11 +313,11 @@ void PaintCursor(Picture8& sheet, const ColorOf& color) {
     for (int frame = 0; frame <= 6; ++frame) {
         Area a = CellArea(sheet, color, 26, 26, frame % 3, frame / 3);
         if (frame == 0) {
-            static const double arrow[][2] = {{0, 0},  {0, 17}, {4.5, 13}, {7.5, 20},
+            static const double arrow[][2] = {{0, 0},     {0, 17},   {4.5, 13}, {7.5, 20},
                                               {10.5, 19}, {7.5, 12}, {13, 12}};
-            a.Shape(
-                [&](int x, int y) { return a.Inside(x, y) && InPolygon(x + 0.5, y + 0.5, arrow, 7); },
-                0xFFFFFF, kBlack);
+            a.Shape([&](int x,
+                        int y) { return a.Inside(x, y) && InPolygon(x + 0.5, y + 0.5, arrow, 7); },
+                    0xFFFFFF, kBlack);
             continue;
         }
         const bool loaded = frame == 1 || frame == 3 || frame == 4;
@@ -352,6 +351,5 @@ void PaintSmallFont(Picture8& sheet, const ColorOf& color) {
 void PaintLargeFont(Picture8& sheet, const ColorOf& color) {
     PaintFont(sheet, color, LargeFontTable(), kLargeFontSheet, kLargeGlyphTop, kLargeGlyphInk);
 }
-
 
 } // namespace sampledata::widget_art
