@@ -1,5 +1,7 @@
 #include "tools/sampledata/sampledata.h"
 
+#include "tools/sampledata/maps.h"
+
 #include <fstream>
 
 namespace sampledata {
@@ -36,6 +38,7 @@ bool WriteFile(const fs::path& dir, const std::string& relative, const Bytes& da
 using Writer = bool (*)(const fs::path&, std::string&);
 static const Writer kWriters[] = {
     nullptr, // placeholder so the list is never empty; writers are added as formats arrive
+    WriteMaps,
 };
 
 bool WriteAll(const fs::path& dir, std::string& error) {
