@@ -41,7 +41,8 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
     std::vector<uint8_t> full = seeds.front();
     full[900] = 255;
     full[41304] = 255;
-    for (int m = 0; m < 50; ++m) full[904 + 808 * m + 800] = 255;
+    for (int m = 0; m < 50; ++m)
+        full[904 + 808 * m + 800] = 255;
     seeds.push_back(full);
     return seeds;
 }

@@ -17,23 +17,37 @@ struct Offset {
 // up: x to the right, y down the screen; my is negative, so it lies ahead.
 Offset ProbeOffsetOf(uint8_t Code, int64_t mx, int64_t my) {
     switch (Code) {
-    case PROBE_NOSE: return {0, my};
-    case PROBE_FRONT_LEFT: return {-mx, my};
-    case PROBE_FRONT_RIGHT: return {mx, my};
-    case PROBE_REAR_RIGHT: return {mx, 3 - my};
-    case PROBE_REAR_LEFT: return {-mx, 3 - my};
-    case PROBE_TAIL: return {0, 3 - my};
-    case PROBE_LEFT_FRONT_SIDE: return {15 - mx, my + 15};
-    case PROBE_RIGHT_FRONT_SIDE: return {mx - 15, my + 15};
-    case PROBE_RIGHT_REAR_SIDE: return {mx - 15, -(my + 15)};
-    case PROBE_LEFT_REAR_SIDE: return {15 - mx, -(my + 15)};
-    case PROBE_INNER_FRONT_LEFT: return {10 - mx, my};
-    case PROBE_INNER_FRONT_RIGHT: return {mx - 10, my};
+    case PROBE_NOSE:
+        return {0, my};
+    case PROBE_FRONT_LEFT:
+        return {-mx, my};
+    case PROBE_FRONT_RIGHT:
+        return {mx, my};
+    case PROBE_REAR_RIGHT:
+        return {mx, 3 - my};
+    case PROBE_REAR_LEFT:
+        return {-mx, 3 - my};
+    case PROBE_TAIL:
+        return {0, 3 - my};
+    case PROBE_LEFT_FRONT_SIDE:
+        return {15 - mx, my + 15};
+    case PROBE_RIGHT_FRONT_SIDE:
+        return {mx - 15, my + 15};
+    case PROBE_RIGHT_REAR_SIDE:
+        return {mx - 15, -(my + 15)};
+    case PROBE_LEFT_REAR_SIDE:
+        return {15 - mx, -(my + 15)};
+    case PROBE_INNER_FRONT_LEFT:
+        return {10 - mx, my};
+    case PROBE_INNER_FRONT_RIGHT:
+        return {mx - 10, my};
     }
     throw RangeError("TDGameObjectPart.ProbePoint: no probe " + std::to_string(Code));
 }
 
-bool Inside(TPoint P, const TDQuad& Q, uint16_t N) { return PointInPolygon(P, Q.Points.begin(), N); }
+bool Inside(TPoint P, const TDQuad& Q, uint16_t N) {
+    return PointInPolygon(P, Q.Points.begin(), N);
+}
 
 } // namespace
 

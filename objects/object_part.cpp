@@ -189,9 +189,9 @@ void TDGameObjectPart::ComputeTargetAngle() {
         } else if (dy == 0) {
             TargetAngle = dx > 0 ? 90 : 270;
         } else {
-            const long double c = static_cast<long double>(dy) /
-                                  std::sqrt(static_cast<long double>(SquareTable[dx]) +
-                                            static_cast<long double>(SquareTable[dy]));
+            const long double c =
+                static_cast<long double>(dy) / std::sqrt(static_cast<long double>(SquareTable[dx]) +
+                                                         static_cast<long double>(SquareTable[dy]));
             long double best = 100;
             int a = 0;
             for (int k = 0; k <= 36; ++k) {

@@ -103,7 +103,7 @@ struct TDGameObjectPart {
     // goes clockwise, and an equal heading leaves TurnDir as it was.
     void ChooseShortestTurn();
 
-private:
+  private:
     void PlaceSprite(int32_t CamX, int32_t CamY);
     void StepAngle(int8_t Dir);
 };

@@ -48,7 +48,9 @@ std::vector<Zone> KeepClear(int level) {
                            {{1300, 99}, 235, 190},
                            {{1050, 99}, 175, 243}});
         break;
-    case 5: z.insert(z.end(), {{{1750, 255}, 80, 80}, {{1860, 255}, 80, 80}}); break;
+    case 5:
+        z.insert(z.end(), {{{1750, 255}, 80, 80}, {{1860, 255}, 80, 80}});
+        break;
     case 6:
         z.insert(z.end(), {{{1198, 1060}, 177, 178},
                            {{1620, 385}, 55, 81},
@@ -61,14 +63,18 @@ std::vector<Zone> KeepClear(int level) {
                            {{1750, 700}, 80, 80},
                            {{745, 1800}, 80, 80}});
         break;
-    case 7: z.push_back({{230, 600}, 229, 643}); break;
-    case 8: z.push_back({{1000, 1000}, 484, 272}); break;
+    case 7:
+        z.push_back({{230, 600}, 229, 643});
+        break;
+    case 8:
+        z.push_back({{1000, 1000}, 484, 272});
+        break;
     }
     return z;
 }
 
 class SampleMaps : public testing::TestWithParam<int> {
-protected:
+  protected:
     DeterministicPlatform platform;
 };
 
@@ -85,8 +91,8 @@ TEST_P(SampleMaps, ObjectsExistAndAreDrawn) {
         ASSERT_LE(kind, sampledata::MapSetLastIndex(set));
         const auto info = MapObject(set, kind);
         const int32_t x = map.BuildingX(uint8_t(b)), y = map.BuildingY(uint8_t(b));
-        SCOPED_TRACE(testing::Message() << "object " << b << " kind " << int(kind) << " at " << x
-                                        << "," << y);
+        SCOPED_TRACE(testing::Message()
+                     << "object " << b << " kind " << int(kind) << " at " << x << "," << y);
         EXPECT_GE(x, 0);
         EXPECT_GE(y, 0);
         EXPECT_LE(y + info.height, 2000);

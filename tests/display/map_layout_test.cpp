@@ -23,7 +23,8 @@ constexpr size_t kPolygonsAt = 904;
 constexpr size_t kPolygonSize = 808;
 
 void PutI32At(Bytes& b, size_t at, int32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(uint32_t(v) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = uint8_t(uint32_t(v) >> (8 * i));
 }
 
 // Polygon m (1-based) with the given vertices written from entry 1 on.
@@ -54,7 +55,8 @@ TEST(MapLayout, ZeroFileHasNoObjectsAndNoObstacles) {
     TDMapLayout map = Decode(Bytes(TDMapLayout::kFileSize, 0));
     EXPECT_EQ(map.BuildingCount(), 0);
     for (int x = -100; x <= 2000; x += 50)
-        for (int y = -100; y <= 2000; y += 50) EXPECT_FALSE(map.PointInObstacles({x, y}));
+        for (int y = -100; y <= 2000; y += 50)
+            EXPECT_FALSE(map.PointInObstacles({x, y}));
     EXPECT_FALSE(map.PointInObstacles({0, 0})) << "empty slots hold (0, 0) and catch nothing";
 }
 
@@ -72,11 +74,10 @@ TEST(MapLayout, PolygonTestOnEdgesVerticesAndOutside) {
         bool inside;
     };
     const Case cases[] = {
-        {{150, 150}, true},  {{200, 150}, true},  {{100, 100}, true},  {{200, 200}, true},
-        {{150, 100}, true},  {{150, 200}, true},  {{201, 150}, false}, {{99, 150}, false},
-        {{150, 99}, false},  {{150, 201}, false}, {{5000, -5000}, false},
-        {{2, 2}, true},      {{5, 5}, true},      {{6, 6}, false},     {{0, 10}, true},
-        {{-1, 5}, false},
+        {{150, 150}, true}, {{200, 150}, true},  {{100, 100}, true},     {{200, 200}, true},
+        {{150, 100}, true}, {{150, 200}, true},  {{201, 150}, false},    {{99, 150}, false},
+        {{150, 99}, false}, {{150, 201}, false}, {{5000, -5000}, false}, {{2, 2}, true},
+        {{5, 5}, true},     {{6, 6}, false},     {{0, 10}, true},        {{-1, 5}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(map.PointInObstacles(c.p), c.inside) << c.p.X << "," << c.p.Y;
@@ -131,15 +132,16 @@ TEST(MapLayout, SmallSlotsAndExtremeCoordinates) {
 
 TEST(MapLayout, CountsFromTheFileAreClampedToTheArrays) {
     Bytes b(TDMapLayout::kFileSize, 0);
-    b[900] = 255;    // BuildingCount
-    b[41304] = 200;  // PolygonCount
+    b[900] = 255;   // BuildingCount
+    b[41304] = 200; // PolygonCount
     // PointCount 255 would reach past the 100 vertex entries.
     PutPolygon(b, 7, {{10, 10}, {90, 10}, {90, 90}}, 255);
     TDMapLayout map = Decode(b);
     EXPECT_EQ(map.BuildingCount(), 100);
     EXPECT_EQ(map.PolygonCount, 50);
     EXPECT_EQ(map.Polygons[7].PointCount, 100);
-    for (int i = 1; i <= map.BuildingCount(); ++i) EXPECT_NO_THROW(map.BuildingKind(uint8_t(i)));
+    for (int i = 1; i <= map.BuildingCount(); ++i)
+        EXPECT_NO_THROW(map.BuildingKind(uint8_t(i)));
     // Vertices 4..99 are (0, 0): the outline runs back to the origin.
     EXPECT_NO_THROW(map.PointInObstacles({50, 20}));
     EXPECT_TRUE(map.PointInObstacles({0, 0}));

@@ -28,7 +28,9 @@ TDQuad Box(int32_t l, int32_t t, int32_t r, int32_t b) {
 }
 
 // A small box around one point.
-TDQuad Around(TPoint p, int32_t r = 3) { return Box(p.X - r, p.Y - r, p.X + r, p.Y + r); }
+TDQuad Around(TPoint p, int32_t r = 3) {
+    return Box(p.X - r, p.Y - r, p.X + r, p.Y + r);
+}
 
 // A notched outline that holds both front corners of Hull() but not its nose.
 TDQuad Chevron() {
@@ -42,7 +44,7 @@ TDQuad Chevron() {
 }
 
 class Probes : public testing::Test {
-protected:
+  protected:
     DeterministicPlatform platform;
 };
 
@@ -163,7 +165,8 @@ TEST_F(Probes, UnitProbeExcludesItsOwnQuadAndFarUnits) {
 
     TDUnitShapes tooMany;
     tooMany.TowerCount = 22;
-    for (int i = 0; i <= 20; ++i) tooMany.TowerCentres[i] = {3000, 3000};
+    for (int i = 0; i <= 20; ++i)
+        tooMany.TowerCentres[i] = {3000, 3000};
     EXPECT_THROW(Hull().ProbeUnits(-1, tooMany, 0, 0), RangeError);
 }
 

@@ -25,13 +25,14 @@ TDGameObjectPart Hull(int32_t x = 500, int32_t y = 500, uint16_t angle = 0) {
 TDMapLayout MapWith(std::initializer_list<TPoint> vertices) {
     TDMapLayout map;
     int v = 1;
-    for (TPoint p : vertices) map.Polygons[1].Vertices[v++] = p;
+    for (TPoint p : vertices)
+        map.Polygons[1].Vertices[v++] = p;
     map.Polygons[1].PointCount = uint8_t(v);
     return map;
 }
 
 class ObjectPart : public testing::Test {
-protected:
+  protected:
     DeterministicPlatform platform;
     TDMapLayout empty;
 };
@@ -97,7 +98,7 @@ TEST_F(ObjectPart, SpeedMappings) {
     struct Case {
         int32_t speed, moveDelay, turnDelay;
     };
-    const Case cases[] = {{250, 0, 0}, {100, 0, 0},   {99, 1, 1},     {60, 40, 40},
+    const Case cases[] = {{250, 0, 0}, {100, 0, 0},  {99, 1, 1},   {60, 40, 40},
                           {1, 99, 99}, {0, -1, 100}, {-7, -1, 100}};
     for (const Case& c : cases) {
         TDGameObjectPart p = Hull();
@@ -113,7 +114,8 @@ TEST_F(ObjectPart, SpeedsInMotion) {
     TDGameObjectPart fast = Hull();
     fast.SetMoveSpeed(100);
     fast.SetMoveDir(1);
-    for (int i = 0; i < 3; ++i) fast.MoveStep(0, 0);
+    for (int i = 0; i < 3; ++i)
+        fast.MoveStep(0, 0);
     EXPECT_EQ(fast.Y, 494);
 
     // Speed 0 never moves, but the turn step still runs.
@@ -164,9 +166,9 @@ TEST_F(ObjectPart, TargetHeadings) {
         uint16_t heading;
     };
     const Case cases[] = {
-        {0, -100, 0},    {100, 0, 90},   {0, 100, 180},   {-100, 0, 270}, {0, 0, 0},
-        {100, -100, 45}, {100, 100, 135}, {-100, 100, 225}, {-100, -100, 315},
-        {1, -2, 25},     {-300, -1, 270}, {4999, -1, 90},
+        {0, -100, 0},      {100, 0, 90},    {0, 100, 180},   {-100, 0, 270},
+        {0, 0, 0},         {100, -100, 45}, {100, 100, 135}, {-100, 100, 225},
+        {-100, -100, 315}, {1, -2, 25},     {-300, -1, 270}, {4999, -1, 90},
     };
     for (const Case& c : cases) {
         TDGameObjectPart p = Hull(1000, 1000, 0);
@@ -185,7 +187,7 @@ TEST_F(ObjectPart, ShortestTurns) {
         uint16_t from, to;
         int8_t dir;
     };
-    const Case cases[] = {{0, 180, 1},  {190, 10, 1}, {10, 190, 1}, {350, 10, 1},
+    const Case cases[] = {{0, 180, 1},   {190, 10, 1}, {10, 190, 1}, {350, 10, 1},
                           {10, 350, -1}, {90, 45, -1}, {45, 90, 1},  {0, 355, -1}};
     for (const Case& c : cases) {
         TDGameObjectPart p = Hull(500, 500, c.from);
@@ -225,7 +227,8 @@ TEST_F(ObjectPart, ForwardAndBackwardStepCycles) {
     p.SetMoveSpeed(100);
     p.SetMoveDir(1);
     std::vector<int> forward = Indexes(p, 24);
-    for (int i = 0; i < 23; ++i) EXPECT_EQ(forward[i], 2 + 2 * i);
+    for (int i = 0; i < 23; ++i)
+        EXPECT_EQ(forward[i], 2 + 2 * i);
     EXPECT_EQ(forward[23], 2) << "starts again before the end marker";
     // 23 steps walk entries 2..47 once; the next step walks 2 and 3 again.
     const TDMoveSteps& row = MoveStepTable[3];
@@ -243,7 +246,8 @@ TEST_F(ObjectPart, ForwardAndBackwardStepCycles) {
     b.SetMoveSpeed(100);
     b.SetMoveDir(-1);
     std::vector<int> backward = Indexes(b, 45);
-    for (int i = 0; i < 44; ++i) EXPECT_EQ(backward[i], 50 - i);
+    for (int i = 0; i < 44; ++i)
+        EXPECT_EQ(backward[i], 50 - i);
     EXPECT_EQ(backward[44], 50);
     EXPECT_EQ(b.Y, 500 + 44 + 1) << "one pixel per step, entries 50..7 then 50";
     EXPECT_EQ(b.GetStepDY(), 1);
@@ -411,7 +415,9 @@ TEST_F(ObjectPart, TurretLikePartsTurnEveryFrameAndModeZeroDropsTheTarget) {
 // A sliver ahead of a hull at (500, 500) heading 0: the nose (500, 460) meets
 // it, the inner corners (480 and 520) do not, so no avoidance turn is
 // suggested and the part backs straight off.
-TDMapLayout Sliver() { return MapWith({{497, 300}, {503, 300}, {503, 462}, {497, 462}}); }
+TDMapLayout Sliver() {
+    return MapWith({{497, 300}, {503, 300}, {503, 462}, {497, 462}});
+}
 
 TEST_F(ObjectPart, BacksOffFor80FramesThenDrivesOn) {
     const TDMapLayout map = Sliver();
@@ -497,7 +503,8 @@ TEST_F(ObjectPart, MapCheckOffIgnoresTheMapPolygons) {
     p.SetMoveDir(1);
     p.SetTarget(500, 100);
     p.SetMapCheck(false);
-    for (int i = 0; i < 30; ++i) p.DriveToTarget(0, 0, map, 1);
+    for (int i = 0; i < 30; ++i)
+        p.DriveToTarget(0, 0, map, 1);
     EXPECT_EQ(p.MoveDir, 1);
     EXPECT_LT(p.Y, 450) << "drove straight into the sliver";
 }

@@ -8,7 +8,7 @@
 namespace {
 
 class TablesEnvironment : public testing::Environment {
-public:
+  public:
     void SetUp() override {
         testing_support::DeterministicPlatform platform;
         BuildTanTable();

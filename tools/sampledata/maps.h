@@ -45,7 +45,7 @@ struct MapPlacement {
 };
 
 struct MapContents {
-    std::vector<MapPlacement> objects;          // at most 100
+    std::vector<MapPlacement> objects;           // at most 100
     std::vector<std::vector<MapPoint>> polygons; // at most 50, each 1..99 vertices
 };
 
