@@ -1,5 +1,6 @@
 // The program: parses the command line, builds the platform and runs the
 // application loop.
+#include "display/dd_service.h"
 #include "display/log.h"
 #include "display/tables.h"
 #include "platform/app.h"
@@ -7,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/options.h"
+#include "platform/present_sdl.h"
 #include "platform/random.h"
 
 #include <cstdio>
@@ -35,8 +37,8 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> bytes;
         if (!plat::ReadWholeFile(options->scriptFile, bytes, &error))
             return Usage("cannot read script: " + error);
-        auto parsed = plat::ParseScript(std::string(bytes.begin(), bytes.end()),
-                                        options->scriptFile, error);
+        auto parsed =
+            plat::ParseScript(std::string(bytes.begin(), bytes.end()), options->scriptFile, error);
         if (!parsed) return Usage(error);
         script = std::move(*parsed);
     }
@@ -58,7 +60,8 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<plat::TestClock> fixedClock;
     if (options->fixedStep) {
-        fixedClock = std::make_unique<plat::TestClock>(1000, options->fixedStep, options->fixedStep);
+        fixedClock =
+            std::make_unique<plat::TestClock>(1000, options->fixedStep, options->fixedStep);
         plat::SetClock(fixedClock.get());
     }
     plat::SetFixedSeed(options->seeded, options->seed);
@@ -67,9 +70,36 @@ int main(int argc, char** argv) {
     plat::Application& app = plat::App();
     app.SetScript(std::move(script));
     app.SetFrameLimit(options->frames);
-    app.OnIdle = [](bool& done) { done = false; };
+    plat::SetPresenter(plat::MakePresenter(options->headless, !options->window));
+    app.CaptureFrame = [](const std::string& file) { return plat::CapturePresentedFrame(file); };
+
+    // Until the engine's start-up arrives: the display at the settings'
+    // depth (16 until the settings file exists), shown from the first flip.
+    // A failed stage has shown its message and posted the quit already, and
+    // the stages after it do nothing.
+    plat::HWND window = app.CreateWindowHandle([](plat::MSG&) {});
+    TDDService& dd = DDService();
+    dd.Init(window, 640, 480, 16);
+    dd.SetBasePath(plat::ProgramFolder());
+    dd.CreatePrimarySurfaces(1);
+    dd.CreateWorkSurfaces(640, 2000);
+    dd.SetActive(true);
+    app.OnIdle = [](bool& done) {
+        done = false;
+        DDService().Flip();
+    };
     app.Run();
+    dd.Done();
+
+    int status = 0;
+    if (!options->captureFile.empty()) {
+        if (!plat::CapturePresentedFrame(options->captureFile, &error)) {
+            std::fprintf(stderr, "halvorn: %s\n", error.c_str());
+            status = 1;
+        }
+    }
+    plat::SetPresenter(nullptr);
 
     plat::SetClock(nullptr);
-    return 0;
+    return status;
 }

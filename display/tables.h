@@ -7,8 +7,8 @@
 #include <cstdint>
 
 struct TDMoveSteps {
-    Array<int8_t, 1, 100, "MoveStepTable.DX"> DX;
-    Array<int8_t, 1, 100, "MoveStepTable.DY"> DY;
+    Array<int8_t, 1, 100, "MoveStepTable.steps"> DX;
+    Array<int8_t, 1, 100, "MoveStepTable.steps"> DY;
 };
 
 using TDMoveStepTable = Array<TDMoveSteps, 1, 72, "MoveStepTable">;

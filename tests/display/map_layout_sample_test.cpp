@@ -2,6 +2,8 @@
 // map set and are drawn (wholly inside one background plane), obstacles over
 // what blocks, and the places where missions put their own things kept clear.
 #include "display/map_layout.h"
+#include "platform/bitmap.h"
+#include "platform/modules.h"
 
 #include "tests/support/fixtures.h"
 #include "tools/sampledata/maps.h"
@@ -74,7 +76,7 @@ std::vector<Zone> KeepClear(int level) {
 }
 
 class SampleMaps : public testing::TestWithParam<int> {
-  protected:
+protected:
     DeterministicPlatform platform;
 };
 
@@ -119,6 +121,26 @@ TEST_P(SampleMaps, MissionPlacesStayClear) {
                 ASSERT_FALSE(map.PointInObstacles({x, y}))
                     << "level " << level << ": obstacle at " << x << "," << y << " near "
                     << z.centre.X << "," << z.centre.Y;
+    }
+}
+
+// The obstacles are traced over the pictures at the sizes the maps assume;
+// the map-set modules must hold pictures of exactly those names and sizes.
+TEST(SampleMapSets, PicturesHaveTheAssumedSizes) {
+    for (int set = 1; set <= 6; ++set) {
+        plat::ResourceModule module;
+        std::string error;
+        const auto file = SampleData() / "DATA" / "GFX" / ("MAP0" + std::to_string(set) + ".DAT");
+        ASSERT_TRUE(module.Load(file.string(), error)) << error;
+        for (int kind = 0; kind <= sampledata::MapSetLastIndex(set); ++kind) {
+            const auto info = MapObject(set, kind);
+            std::span<const uint8_t> data;
+            ASSERT_TRUE(module.FindBitmap(info.name, data, error)) << error;
+            plat::DecodedBitmap bitmap;
+            ASSERT_TRUE(plat::DecodeDib(data.data(), data.size(), bitmap, error)) << error;
+            EXPECT_EQ(bitmap.Width, info.width) << info.name << " of set " << set;
+            EXPECT_EQ(std::abs(bitmap.Height), info.height) << info.name << " of set " << set;
+        }
     }
 }
 

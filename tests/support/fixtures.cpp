@@ -1,6 +1,7 @@
 #include "tests/support/fixtures.h"
 
 #include "display/log.h"
+#include "display/tables.h"
 #include "tools/sampledata/sampledata.h"
 
 #include <cstdio>
@@ -36,6 +37,18 @@ const fs::path& SampleData() {
     }();
     (void)written;
     return dir.path();
+}
+
+void BuildTablesOnce() {
+    static bool built = [] {
+        static TempDir logDir;
+        std::string previous = LogPath();
+        SetLogFolder(logDir.str());
+        InitTrajectoryService();
+        SetLogFolder(fs::path(previous).parent_path().string());
+        return true;
+    }();
+    (void)built;
 }
 
 std::string ReadText(const fs::path& file) {

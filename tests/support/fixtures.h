@@ -31,6 +31,10 @@ const std::filesystem::path& SampleData();
 std::string ReadText(const std::filesystem::path& file);
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& file);
 
+// Builds the lookup tables once per test program (logging into a temporary
+// folder, so no test writes process.log into the build tree).
+void BuildTablesOnce();
+
 // Runs a program and returns its exit status; its standard output and error
 // go to `output` when given.
 int RunProgram(const std::vector<std::string>& args, std::string* output = nullptr,

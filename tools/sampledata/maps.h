@@ -13,20 +13,21 @@ namespace sampledata {
 
 // How a map picture behaves on the field.
 enum class MapObjectClass {
-    Passable, // ground patches, roads, rails, trees, an airfield
-    Block,    // houses, hangars, ships: the outline, a few pixels inside the picture
-    Mountain, // mountains and rocks: a rounded outline inside the picture
-    Water,    // river pieces and ponds: the whole picture
+    Passable, // ground patches, roads, rails, trees, the dry river bed
+    Block,    // houses, hangars, ships and the other roofed pictures
+    Mountain, // mountains and rocks: a peak widening to the picture's foot
+    Water,    // river pieces: a winding band down the middle
 };
 
 struct MapObjectInfo {
+    std::string name; // the picture's resource name in the set's module
     int32_t width = 0;
     int32_t height = 0;
     MapObjectClass cls = MapObjectClass::Passable;
 };
 
-// The footprint the sample maps assume for picture `kind` (1..last) of map
-// set `set` (1..6); the map-set pictures are drawn at these sizes.
+// Picture `kind` (0..last) of map set `set` (1..6): its name, the size the
+// sample graphics draw it at, and how it behaves on the field.
 MapObjectInfo MapObject(int set, int kind);
 // The last picture number of each set (picture 0 is the ground).
 int MapSetLastIndex(int set);

@@ -1,5 +1,7 @@
 #include "tools/sampledata/sampledata.h"
 
+#include "tools/sampledata/config.h"
+#include "tools/sampledata/graphics.h"
 #include "tools/sampledata/maps.h"
 
 #include <fstream>
@@ -37,7 +39,8 @@ bool WriteFile(const fs::path& dir, const std::string& relative, const Bytes& da
 // Each part of the data set has its own writer; they run in this order.
 using Writer = bool (*)(const fs::path&, std::string&);
 static const Writer kWriters[] = {
-    nullptr, // placeholder so the list is never empty; writers are added as formats arrive
+    WriteConfig,
+    WriteGraphics,
     WriteMaps,
 };
 
@@ -49,7 +52,7 @@ bool WriteAll(const fs::path& dir, std::string& error) {
         return false;
     }
     for (Writer w : kWriters)
-        if (w && !w(dir, error)) return false;
+        if (!w(dir, error)) return false;
     return true;
 }
 

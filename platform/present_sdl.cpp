@@ -1,0 +1,130 @@
+#include "platform/present_sdl.h"
+
+#include <SDL.h>
+
+namespace plat {
+
+SdlPresenter::~SdlPresenter() {
+    RestoreMode();
+    if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlPresenter::Start(std::string& error) {
+    if (started_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    started_ = true;
+    return true;
+}
+
+bool SdlPresenter::SetMode(int32_t width, int32_t height, int32_t bpp, std::string& error) {
+    RestoreMode();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    Uint32 flags = fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
+    window_ = SDL_CreateWindow("Halvorn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
+    if (!window_) {
+        error = SDL_GetError();
+        return false;
+    }
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        error = SDL_GetError();
+        RestoreMode();
+        return false;
+    }
+    // Letterboxed to the mode's shape whatever the window's size.
+    SDL_RenderSetLogicalSize(renderer_, width, height);
+    Uint32 format = bpp == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888;
+    texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!texture_) {
+        error = SDL_GetError();
+        RestoreMode();
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    bpp_ = bpp;
+    if (fullscreen_) SDL_ShowCursor(SDL_DISABLE);
+    return true;
+}
+
+void SdlPresenter::RestoreMode() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+}
+
+void SdlPresenter::Draw() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+}
+
+void SdlPresenter::Present(const FrameView& frame) {
+    KeepFrame(frame);
+    if (!texture_ || frame.Width != width_ || frame.Height != height_ || frame.Bpp != bpp_) return;
+    if (frame.Bpp == 16) {
+        SDL_UpdateTexture(texture_, nullptr, frame.Pixels, frame.Pitch);
+    } else {
+        uint32_t lut[256];
+        for (int i = 0; i < 256; ++i) {
+            const PaletteEntry& e = frame.Palette[i];
+            lut[i] = 0xFF000000u | (uint32_t(e.Red) << 16) | (uint32_t(e.Green) << 8) | e.Blue;
+        }
+        converted_.resize(static_cast<size_t>(width_) * height_);
+        for (int32_t y = 0; y < height_; ++y) {
+            const uint8_t* s = frame.Pixels + static_cast<size_t>(y) * frame.Pitch;
+            uint32_t* d = converted_.data() + static_cast<size_t>(y) * width_;
+            for (int32_t x = 0; x < width_; ++x)
+                d[x] = lut[s[x]];
+        }
+        SDL_UpdateTexture(texture_, nullptr, converted_.data(), width_ * 4);
+    }
+    Draw();
+    SDL_RenderPresent(renderer_);
+    // Vsync paces most displays; this keeps faster ones to the mode's 60 Hz.
+    pacer_.Wait();
+}
+
+bool SdlPresenter::ReadWindowPixels(std::vector<uint8_t>& rgb, int32_t& width, int32_t& height) {
+    if (!renderer_) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    Draw();
+    // Read the whole output: the logical size would hide the letterbox bars.
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    rgb.resize(static_cast<size_t>(w) * h * 3);
+    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3);
+    SDL_RenderSetLogicalSize(renderer_, width_, height_);
+    SDL_RenderPresent(renderer_);
+    if (rc != 0) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+SDL_Window* PresenterWindow() {
+    auto* sdl = dynamic_cast<SdlPresenter*>(CurrentPresenter().get());
+    return sdl ? sdl->Window() : nullptr;
+}
+
+} // namespace plat
+
+#include "platform/present_headless.h"
+
+namespace plat {
+
+std::shared_ptr<Presenter> MakePresenter(bool headless, bool fullscreen) {
+    if (headless) return std::make_shared<HeadlessPresenter>();
+    return std::make_shared<SdlPresenter>(fullscreen);
+}
+
+} // namespace plat
