@@ -94,10 +94,11 @@ void TDTank::FireWeapon(int32_t CamX, int32_t CamY) {
         MissileLaunching = true;
         MissileInFlight = false;
     }
-    // Weapon 1's flight is timed from where it leaves the turret.
+    // Weapon 1's flight is timed from where it leaves the turret, from the
+    // first frame on.
     if (w == 1) {
-        s.AimX = Turret.X;
-        s.AimY = Turret.Y;
+        s.AimX = AimX = Turret.X;
+        s.AimY = AimY = Turret.Y;
     }
     const TPoint start =
         BarrelPoint(Turret.X - 12, Turret.Y - 20, -10, -10, Turret.Angle, CamX, CamY);
