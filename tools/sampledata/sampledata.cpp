@@ -2,6 +2,7 @@
 
 #include "tools/sampledata/config.h"
 #include "tools/sampledata/graphics.h"
+#include "tools/sampledata/sounds.h"
 
 #include <fstream>
 
@@ -40,6 +41,7 @@ using Writer = bool (*)(const fs::path&, std::string&);
 static const Writer kWriters[] = {
     WriteConfig,
     WriteGraphics,
+    WriteSounds,
 };
 
 bool WriteAll(const fs::path& dir, std::string& error) {
