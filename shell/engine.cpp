@@ -51,7 +51,7 @@ void TDGameEngine::ApplyVolume() {
     if (!SoundOn) return;
     // The window clamps a level outside 0..100; a negative one reaches it
     // as a signed wParam.
-    plat::PostMessage(WindowHandle, WM_SETVOLUME, static_cast<WPARAM>(intptr_t(VolumePosition)), 0);
+    plat::PostMessage(WindowHandle, WM_SETVOLUME, static_cast<WPARAM>(intptr_t(Sliders[1].Position)), 0);
 }
 
 void TDGameEngine::StopAllSounds() {
@@ -112,15 +112,21 @@ void TDGameEngine::ReleaseRightButton() {
 }
 
 bool TDGameEngine::IsWaitingForKey() const {
-    // On the controls page the checked key rows decide; they come with the
-    // menu widgets, and until then no row can be checked.
-    if (ControlsPage) return false;
-    return KeysPending;
+    if (!ControlsPage) return KeysPending;
+    for (int32_t row = 1; row <= 7; ++row)
+        if (CheckBoxes[row].Checked) return true;
+    return false;
 }
 
 void TDGameEngine::AssignKey(int32_t Key) {
-    // The key goes into the checked key rows, which come with the menu widgets.
-    NoteEngineStep("pending: AssignKey " + std::to_string(Key));
+    // The first five rows hold 16-bit codes; the window only ever passes one.
+    const uint16_t key16 = static_cast<uint16_t>(Key);
+    uint16_t* const rows16[] = {&EditedKeys.Up, &EditedKeys.Down, &EditedKeys.Left,
+                                &EditedKeys.Right, &EditedKeys.Fire};
+    for (int32_t row = 1; row <= 5; ++row)
+        if (CheckBoxes[row].Checked) *rows16[row - 1] = key16;
+    if (CheckBoxes[6].Checked) EditedKeys.ChangeWeapon = Key;
+    if (CheckBoxes[7].Checked) EditedKeys.Briefing = Key;
 }
 
 void TDGameEngine::EditNameKey(char Ch) {

@@ -5,6 +5,9 @@
 // there.
 #pragma once
 #include "display/common.h"
+#include "display/font.h"
+#include "display/sprite.h"
+#include "display/widgets.h"
 #include "objects/lightning.h"
 #include "objects/snow.h"
 #include "platform/app.h"
@@ -97,17 +100,24 @@ struct TDGameEngine {
     int32_t CursorY = 0;
     plat::InputComponent* Input = nullptr;
 
-    // fonts: font 0 (small) and font 1 (large) come with the bitmap fonts.
+    // fonts: 0 small, 1 large
+    Array<TBitFont, 0, 1, "Fonts"> Fonts;
 
     // video request
     std::string VideoName;
     int32_t VideoNext = 0;
 
-    // widgets: windows, buttons, check boxes, edit boxes and sliders come with
-    // the menu widgets. Until then the slider's position lives here.
-    int32_t VolumePosition = 0;
+    // widgets
+    Array<TDWindow, 1, 20, "Windows"> Windows;
+    Array<TDButton, 1, 50, "Buttons"> Buttons;
+    Array<TDCheckBox, 1, 30, "CheckBoxes"> CheckBoxes;
+    Array<TDEditBox, 1, 10, "EditBoxes"> EditBoxes;
+    Array<TDProgressBar, 1, 2, "Sliders"> Sliders;
 
-    // pictures: `BriefingBoardSprite` and `HudSprites` come with the sprites.
+    // pictures
+    TDSprite BriefingBoardSprite;
+    Array<TDSprite, 0, 36, "HudSprites"> HudSprites;
+    TDSprite& CursorSprite() { return HudSprites[36]; }
 
     // units: tanks, towers, howitzers, mission vehicles, player tanks, the
     // support howitzer, buildings, items, mines and the mine table come with
@@ -193,10 +203,9 @@ struct TDGameEngine {
     uint8_t MapSetLevel = 0;
     int32_t MsgTimer = 0;
 
-    // network: `NetPlayers` comes with the network game; `ModelSelector` and
-    // `MapSelector` with the sprites. Until then their frame indexes live here.
-    int32_t ModelIndex = 0;
-    int32_t MapIndex = 0;
+    // network: `NetPlayers` comes with the network game.
+    TDSprite ModelSelector;
+    TDSprite MapSelector;
     uint8_t NetMap = 0;
     uint8_t NetGameType = 0;
     uint8_t NetPlayerCount = 0;

@@ -6,6 +6,7 @@
 #include "display/dd_service.h"
 #include "display/log.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "shell/config.h"
 #include "shell/engine.h"
 
@@ -15,6 +16,28 @@ namespace {
 
 void Pending(std::string_view step) {
     NoteEngineStep(std::string("pending: ") + std::string(step));
+}
+
+// No sprite of the start-up animates.
+void SetUpSprite(TDSprite& S, int32_t X, int32_t Y, uint32_t W, uint32_t H, uint8_t FramesX,
+                 uint8_t FramesY, uint8_t Col, uint8_t Row) {
+    S.Init(X, Y, W, H);
+    S.SetFramesX(FramesX);
+    S.SetFramesY(FramesY);
+    S.SetFrame(Col, Row);
+    S.SetAnimating(false);
+}
+
+// A selector shows the settings' choice as the cell of its sheet; a value
+// that names no cell would stop the start-up half way, so it is refused
+// here with the key named.
+void SelectCell(TDSprite& S, int32_t Value, const char* Key, const std::string& Folder) {
+    if (Value < 0 || Value >= int32_t(S.FramesX) * int32_t(S.FramesY))
+        throw TDStartupError("Settings file " + ResolvePath(ConfigReadName(Folder)).string() +
+                             ": \"" + Key + "\" is " + std::to_string(Value) +
+                             ", not a choice from 0 to " +
+                             std::to_string(int32_t(S.FramesX) * S.FramesY - 1));
+    S.SetFrameIndex(Value);
 }
 
 struct Steps {
@@ -29,7 +52,10 @@ struct Steps {
         E.BaseDir = Folder;
         E.KeysPending = false;
     }
-    void Fonts() { Pending("fonts"); }
+    void Fonts() {
+        E.Fonts[0].InitSmall();
+        E.Fonts[1].InitLarge();
+    }
     void MissionScriptState() {
         E.SpecialsDone = false;
         E.TruckArrived = false;
@@ -39,7 +65,7 @@ struct Steps {
         E.HowitzersLeft = 0;
     }
     void Cursor() {
-        Pending("cursor sprite");
+        SetUpSprite(E.CursorSprite(), 100, 100, 26, 26, 3, 3, 0, 0);
         E.CursorOverWindow = false;
     }
     void PlayerList() {
@@ -47,7 +73,22 @@ struct Steps {
         E.Profile.Name.Assign(E.Players[1].Name.Get());
     }
     void Menus() { Pending("menus"); }
-    void HudSprites() { Pending("HUD sprites"); }
+    void HudSprites() {
+        auto& hud = E.HudSprites;
+        SetUpSprite(hud[0], 160, 0, 329, 70, 1, 1, 0, 0);
+        SetUpSprite(hud[21], 570, 5, 65, 70, 5, 2, 0, 1);
+        for (int32_t k = 1; k <= 20; ++k)
+            SetUpSprite(hud[k], 226 + 9 * k, 7, 65, 70, 5, 2, 3, 1);
+        SetUpSprite(hud[22], 10, 425, 39, 39, 18, 1, 11, 0);
+        for (int32_t i = 23; i <= 26; ++i)
+            SetUpSprite(hud[i], 50 + 18 * (i - 23), 435, 39, 39, 18, 1, i == 23 ? 10 : 0, 0);
+        SetUpSprite(hud[27], 135, 425, 39, 39, 18, 1, 12, 0);
+        for (int32_t i = 28; i <= 32; ++i)
+            SetUpSprite(hud[i], 175 + 18 * (i - 28), 435, 39, 39, 18, 1, i == 28 ? 10 : 0, 0);
+        SetUpSprite(hud[33], 550, 430, 39, 39, 17, 1, 16, 0);
+        SetUpSprite(hud[34], 595, 435, 39, 39, 17, 1, 10, 0);
+        SetUpSprite(hud[35], 613, 435, 39, 39, 17, 1, 2, 0);
+    }
     void ScreenFlags() {
         E.PlayerSelect = E.MainMenu = E.GameMenu = E.MultiplayerMenu = false;
         E.HostSetup = E.JoinSetup = E.NetGameRunning = E.MissionRunning = false;
@@ -78,10 +119,14 @@ struct Steps {
         if (!LoadSettings(Folder, ConfigList, Settings, error)) throw TDStartupError(error.Text());
         E.SoundOn = Settings.SoundOn;
         E.EngineSoundOn = Settings.EngineSoundOn;
-        Pending("sound check boxes");
-        E.VolumePosition = Settings.Volume;
+        E.CheckBoxes[11].SetChecked(E.SoundOn);
+        E.CheckBoxes[12].SetChecked(E.EngineSoundOn);
+        E.Sliders[1].Position = Settings.Volume;
         E.ColorDepth = Settings.ColorDepth;
-        Pending("colour depth check boxes");
+        if (E.ColorDepth == 8)
+            E.CheckBoxes[13].SetChecked(true);
+        else
+            E.CheckBoxes[14].SetChecked(true);
     }
     void Display() {
         // A failed stage has released the display, shown its message and
@@ -128,7 +173,7 @@ struct Steps {
         E.Snow->Init();
         E.Lightning = std::make_unique<TDLightning>();
     }
-    void BriefingBoard() { Pending("briefing board sprite"); }
+    void BriefingBoard() { SetUpSprite(E.BriefingBoardSprite, 20, -10, 604, 346, 1, 1, 0, 0); }
     void Shapes() { Pending("unit shapes and obstacles"); }
     void NoCredits() {
         E.Credits = false;
@@ -141,9 +186,11 @@ struct Steps {
     void LogoVideo() { E.PlayVideo("vormis.dat", 0, 7, 1); }
     void NetPlayers() { Pending("network players"); }
     void Selectors() {
-        Pending("model and map selectors");
-        E.ModelIndex = 0;
-        E.MapIndex = 0;
+        const TDWindow& host = E.Windows[11];
+        SetUpSprite(E.ModelSelector, host.X + 31, host.Y + 51, 80, 80, 10, 1, 0, 0);
+        E.ModelSelector.SetFrameIndex(0);
+        SetUpSprite(E.MapSelector, host.X + 151, host.Y + 51, 80, 80, 10, 1, 0, 0);
+        E.MapSelector.SetFrameIndex(0);
     }
     void TankTemplates() { Pending("tank templates"); }
     void PlayerSurfaces() {
@@ -151,18 +198,18 @@ struct Steps {
         E.PlayerTurretSurface = 20;
     }
     void NetModels() {
-        E.ModelIndex = Settings.Tank;
-        E.MapIndex = Settings.Map;
-        E.NetMap = static_cast<uint8_t>(E.MapIndex + 1);
+        SelectCell(E.ModelSelector, Settings.Tank, "tank", Folder);
+        SelectCell(E.MapSelector, Settings.Map, "map", Folder);
+        E.NetMap = static_cast<uint8_t>(E.MapSelector.GetFrameIndex() + 1);
         E.NetGameType = 0;
-        E.NetModels[1] = static_cast<uint8_t>(E.ModelIndex);
+        E.NetModels[1] = static_cast<uint8_t>(E.ModelSelector.GetFrameIndex());
         for (int32_t i = 2; i <= 4; ++i)
             E.NetModels[i] = 0;
     }
     void Address() {
         E.HostAddress = Settings.HostAddress;
         E.AddressEntry = E.HostAddress;
-        Pending("address edit box");
+        E.EditBoxes[7].SetText(E.HostAddress);
     }
     void SendBuffer() {
         E.SendBuffer.assign(9, 0);
