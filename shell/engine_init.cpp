@@ -28,16 +28,16 @@ void SetUpSprite(TDSprite& S, int32_t X, int32_t Y, uint32_t W, uint32_t H, uint
     S.SetAnimating(false);
 }
 
-// A selector shows the settings' choice as the cell of its sheet; a value
-// that names no cell would stop the start-up half way, so it is refused
-// here with the key named.
-void SelectCell(TDSprite& S, int32_t Value, const char* Key, const std::string& Folder) {
-    if (Value < 0 || Value >= int32_t(S.FramesX) * int32_t(S.FramesY))
+// The model and map selectors show the settings' choice as a cell of their
+// ten-cell sheets; a value that names no cell is refused with the key named,
+// before anything has started.
+constexpr int32_t kSelectorCells = 10;
+
+void CheckChoice(int32_t Value, const char* Key, const std::string& Folder) {
+    if (Value < 0 || Value >= kSelectorCells)
         throw TDStartupError("Settings file " + ResolvePath(ConfigReadName(Folder)).string() +
                              ": \"" + Key + "\" is " + std::to_string(Value) +
-                             ", not a choice from 0 to " +
-                             std::to_string(int32_t(S.FramesX) * S.FramesY - 1));
-    S.SetFrameIndex(Value);
+                             ", not a choice from 0 to " + std::to_string(kSelectorCells - 1));
 }
 
 struct Steps {
@@ -117,6 +117,8 @@ struct Steps {
     void ReadSettings() {
         TDSettingsError error;
         if (!LoadSettings(Folder, ConfigList, Settings, error)) throw TDStartupError(error.Text());
+        CheckChoice(Settings.Tank, "tank", Folder);
+        CheckChoice(Settings.Map, "map", Folder);
         E.SoundOn = Settings.SoundOn;
         E.EngineSoundOn = Settings.EngineSoundOn;
         E.CheckBoxes[11].SetChecked(E.SoundOn);
@@ -198,8 +200,8 @@ struct Steps {
         E.PlayerTurretSurface = 20;
     }
     void NetModels() {
-        SelectCell(E.ModelSelector, Settings.Tank, "tank", Folder);
-        SelectCell(E.MapSelector, Settings.Map, "map", Folder);
+        E.ModelSelector.SetFrameIndex(Settings.Tank);
+        E.MapSelector.SetFrameIndex(Settings.Map);
         E.NetMap = static_cast<uint8_t>(E.MapSelector.GetFrameIndex() + 1);
         E.NetGameType = 0;
         E.NetModels[1] = static_cast<uint8_t>(E.ModelSelector.GetFrameIndex());
