@@ -2,7 +2,6 @@
 
 #include "display/dd_service.h"
 
-
 using namespace plat;
 
 namespace {
@@ -51,7 +50,8 @@ void TDGameEngine::ApplyVolume() {
     if (!SoundOn) return;
     // The window clamps a level outside 0..100; a negative one reaches it
     // as a signed wParam.
-    plat::PostMessage(WindowHandle, WM_SETVOLUME, static_cast<WPARAM>(intptr_t(Sliders[1].Position)), 0);
+    plat::PostMessage(WindowHandle, WM_SETVOLUME,
+                      static_cast<WPARAM>(intptr_t(Sliders[1].Position)), 0);
 }
 
 void TDGameEngine::StopAllSounds() {

@@ -107,7 +107,7 @@ struct Steps {
         E.ResetMissionEvents();
         E.BriefingPage = 1;
     }
-    void FirstMap() { Pending("map"); }
+    void FirstMap() { LoadLevelMap(E.Map, E.BaseDir, 1); }
     void GameOverStrip() {
         E.GameOverFrame = 0;
         E.GameOverTick = GetTickCount();
@@ -176,14 +176,15 @@ struct Steps {
         E.Lightning = std::make_unique<TDLightning>();
     }
     void BriefingBoard() { SetUpSprite(E.BriefingBoardSprite, 20, -10, 604, 346, 1, 1, 0, 0); }
-    void Shapes() { Pending("unit shapes and obstacles"); }
+    void Shapes() {
+        E.UnitShapes = TDUnitShapes{};
+        E.Obstacles = TDObstacles{};
+    }
     void NoCredits() {
         E.Credits = false;
         E.AuthorScreen = false;
     }
-    void GameOptions() {
-        E.SetGameOptions(Settings.BadMode ? 1 : 0, Settings.SuperBarrel ? 1 : 0);
-    }
+    void GameOptions() { E.SetGameOptions(Settings.BadMode ? 1 : 0, Settings.SuperBarrel ? 1 : 0); }
     void Movie() { Pending("movie player"); }
     void LogoVideo() { E.PlayVideo("vormis.dat", 0, 7, 1); }
     void NetPlayers() { Pending("network players"); }

@@ -11,7 +11,7 @@ using shell_testing::ShellTest;
 constexpr plat::HWND kWnd = 7;
 
 class EngineInitTest : public ShellTest {
-  protected:
+protected:
     void Init() { engine->Init(kWnd, folder); }
     bool Ran(const std::string& step) const {
         return std::find(steps.begin(), steps.end(), step) != steps.end();
@@ -32,7 +32,6 @@ TEST_F(EngineInitTest, StepsRunInOrderWithThePendingOnesInTheirPlaces) {
         "screen flags",
         "script latches",
         "first map",
-        "pending: map",
         "game-over strip",
         "window",
         "start table",
@@ -57,7 +56,6 @@ TEST_F(EngineInitTest, StepsRunInOrderWithThePendingOnesInTheirPlaces) {
         "snow and lightning",
         "briefing board",
         "shapes",
-        "pending: unit shapes and obstacles",
         "no credits",
         "game options",
         "movie",
@@ -126,6 +124,11 @@ TEST_F(EngineInitTest, StartUpFromTheSampleDataLeavesTheFirstFrameReady) {
     EXPECT_EQ(engine->SendBuffer.size(), 9u);
     EXPECT_EQ(engine->PlayerHullSurface, 19);
     EXPECT_EQ(engine->PlayerTurretSurface, 20);
+    TDMapLayout map1;
+    ASSERT_TRUE(map1.LoadFromFile(MapFileName(folder, 1)));
+    EXPECT_GT(map1.BuildingCount(), 0);
+    EXPECT_EQ(engine->Map.BuildingCount(), map1.BuildingCount());
+    EXPECT_EQ(engine->Map.BuildingX(1), map1.BuildingX(1));
     ASSERT_TRUE(engine->Snow);
     ASSERT_TRUE(engine->Lightning);
     EXPECT_EQ(engine->ActiveKeys.Up, 38);

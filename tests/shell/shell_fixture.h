@@ -20,7 +20,7 @@
 namespace shell_testing {
 
 class ShellTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         testing_support::BuildTablesOnce();
         std::filesystem::copy(testing_support::SampleData(), data.path(),
