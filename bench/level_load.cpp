@@ -21,7 +21,8 @@ const fs::path& Data() {
     static const fs::path dir = [] {
         fs::path d = fs::temp_directory_path() / "halvorn-bench-level-load";
         std::string error;
-        if (!sampledata::WriteAll(d, error)) std::fprintf(stderr, "sample data: %s\n", error.c_str());
+        if (!sampledata::WriteAll(d, error))
+            std::fprintf(stderr, "sample data: %s\n", error.c_str());
         return d;
     }();
     return dir;

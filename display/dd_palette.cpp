@@ -66,8 +66,8 @@ void TDDService::LoadPalette(const std::string& Name, TDPaletteTable& Entries) {
                 WriteLog(0, "biBitCount>8 ", LOG_FAIL);
             } else {
                 // Only the colours the resource really holds are taken.
-                const size_t count = std::min(ColourCount(Get32(data.data() + 32), bits),
-                                              (data.size() - size) / 4);
+                const size_t count =
+                    std::min(ColourCount(Get32(data.data() + 32), bits), (data.size() - size) / 4);
                 for (size_t i = 0; i < count; ++i) {
                     const uint8_t* q = data.data() + size + 4 * i;
                     table[static_cast<long long>(i)] = PaletteEntry{q[2], q[1], q[0], 0};
@@ -89,9 +89,8 @@ void TDDService::LoadPalette(const std::string& Name, TDPaletteTable& Entries) {
                                      : 0;
             for (size_t i = 0; i < 256; ++i) {
                 const uint8_t* q = colours + 4 * i;
-                table[static_cast<long long>(i)] =
-                    i < count ? PaletteEntry{q[2], q[1], q[0], q[3]}
-                              : PaletteEntry{q[0], q[1], q[2], q[3]};
+                table[static_cast<long long>(i)] = i < count ? PaletteEntry{q[2], q[1], q[0], q[3]}
+                                                             : PaletteEntry{q[0], q[1], q[2], q[3]};
             }
         }
     }
@@ -122,7 +121,8 @@ void TDDService::DetectColorKey() {
         }
     }
     ColorKey = static_cast<uint32_t>(best);
-    WriteLog(0, "В палитре нет пурпурного цвета, прозрачный цвет - ближайший №" + std::to_string(best),
+    WriteLog(0,
+             "В палитре нет пурпурного цвета, прозрачный цвет - ближайший №" + std::to_string(best),
              LOG_FAIL);
 }
 
@@ -142,8 +142,8 @@ void TDDService::FadeToColor(int32_t TimeMs, uint32_t Color) {
         for (;;) {
             const uint32_t elapsed = PollTickCount() - start;
             if (TimeMs <= 0 || int64_t{elapsed} >= TimeMs) break;
-            const auto level = static_cast<int32_t>(
-                std::clamp<int64_t>(int64_t{elapsed} * 255 / TimeMs, 0, 255));
+            const auto level =
+                static_cast<int32_t>(std::clamp<int64_t>(int64_t{elapsed} * 255 / TimeMs, 0, 255));
             if (level == last) continue;
             last = level;
             for (int i = 0; i <= 255; ++i)

@@ -161,8 +161,8 @@ void TDDService::GiveColorKeys(const Array<bool, 0, 100, "ResourceNeeds[]">* Nee
         if (!surface) return;
         plat::ColorKey key = ColorKeyDesc;
         if (Bpp == 16) {
-            const uint32_t v = RGBTo565(ColorKey & 0xFF, (ColorKey >> 8) & 0xFF,
-                                        (ColorKey >> 16) & 0xFF);
+            const uint32_t v =
+                RGBTo565(ColorKey & 0xFF, (ColorKey >> 8) & 0xFF, (ColorKey >> 16) & 0xFF);
             key = plat::ColorKey{v, v};
         }
         surface->SetColorKey(DDCKEY_SRCBLT, &key);

@@ -33,7 +33,7 @@ struct Frame {
 };
 
 class RecordingPresenter : public plat::HeadlessPresenter {
-  public:
+public:
     void Present(const plat::FrameView& view) override {
         HeadlessPresenter::Present(view);
         if (!recording) return;
@@ -79,7 +79,7 @@ template <class F> void Paint(const plat::SurfacePtr& s, F&& pixel) {
 }
 
 class ServiceTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         presenter = std::make_shared<RecordingPresenter>();
         plat::SetPresenter(presenter);
@@ -137,8 +137,7 @@ class ServiceTest : public ::testing::Test {
             size_t end = log.find("\r\n", at);
             if (end == std::string::npos) end = log.size();
             std::string line = log.substr(at, end - at);
-            if (line != "1" && line.find("memtotal=") == std::string::npos)
-                lines.push_back(line);
+            if (line != "1" && line.find("memtotal=") == std::string::npos) lines.push_back(line);
             at = end + 2;
         }
         return lines;
@@ -147,9 +146,7 @@ class ServiceTest : public ::testing::Test {
         return "Error : DD_OK " + text + "....Fail";
     }
 
-    bool OneQuitPending() {
-        return app->Pending() == 1 && !app->ProcessMessages();
-    }
+    bool OneQuitPending() { return app->Pending() == 1 && !app->ProcessMessages(); }
 
     testing_support::DeterministicPlatform platform;
     std::shared_ptr<RecordingPresenter> presenter;

@@ -16,7 +16,7 @@ using Points = std::set<std::pair<int, int>>;
 constexpr uint16_t kKey = 0xF81F;
 
 class DrawTest : public dd_test::ServiceTest {
-  protected:
+protected:
     // Every pixel of the back buffer that is not 0.
     Points Lit() const {
         Points lit;
@@ -72,8 +72,8 @@ TEST_F(DrawTest, PixelsKeepOffTheFirstRowAndColumn) {
         const struct {
             int x, y;
             bool written;
-        } cases[] = {{0, 5, false}, {5, 0, false}, {640, 5, false}, {5, 480, false},
-                     {-1, -1, false}, {1, 1, true}, {639, 479, true}};
+        } cases[] = {{0, 5, false},   {5, 0, false}, {640, 5, false}, {5, 480, false},
+                     {-1, -1, false}, {1, 1, true},  {639, 479, true}};
         for (const auto& c : cases) {
             dd.PutPixel(bits, pitch, c.x, c.y, 0x1234);
             if (c.written) {
@@ -113,9 +113,10 @@ TEST_F(DrawTest, BevelledFrames) {
     Start(16);
     const TRect r{10, 20, 30, 40};
     auto edges = [&] {
-        return std::vector<uint32_t>{PixelOf(*dd.BackBuffer, 20, 20), PixelOf(*dd.BackBuffer, 10, 30),
-                                     PixelOf(*dd.BackBuffer, 30, 30), PixelOf(*dd.BackBuffer, 20, 40),
-                                     PixelOf(*dd.BackBuffer, 30, 40)};
+        return std::vector<uint32_t>{
+            PixelOf(*dd.BackBuffer, 20, 20), PixelOf(*dd.BackBuffer, 10, 30),
+            PixelOf(*dd.BackBuffer, 30, 30), PixelOf(*dd.BackBuffer, 20, 40),
+            PixelOf(*dd.BackBuffer, 30, 40)};
     };
     dd.FillRect(TRect{0, 0, 639, 479}, 0x1111, 0, 0);
     dd.DrawFrame(r, 0x2222, 0x3333); // raised: ColorB top and left, 0 right and bottom
@@ -218,8 +219,14 @@ TEST_F(DrawTest, ALostBackBufferDrawsNothingAndRecoversOnce) {
         std::function<void()> draw;
     } cases[] = {
         {"line", [&] { dd.DrawLine(5, 5, 50, 5, 0xFFFF); }},
-        {"fill", [&] { dd.FillRect(TRect{5, 5, 50, 50}, 0xFFFF, 0, 0); }},
-        {"frame", [&] { dd.DrawFrame(TRect{5, 5, 50, 50}, 0xFFFF, 0xFFFF); }},
+        {"fill",
+         [&] {
+             dd.FillRect(TRect{5, 5, 50, 50}, 0xFFFF, 0, 0);
+         }},
+        {"frame",
+         [&] {
+             dd.DrawFrame(TRect{5, 5, 50, 50}, 0xFFFF, 0xFFFF);
+         }},
         {"text buffer clear", [&] { dd.ClearTextBuffer(); }},
     };
     for (const auto& c : cases) {

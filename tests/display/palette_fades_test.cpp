@@ -61,13 +61,14 @@ std::shared_ptr<ResourceModule> ModuleWith(const Bytes& dib) {
 }
 
 class InFolder {
-  public:
-    explicit InFolder(const std::filesystem::path& dir) : previous_(std::filesystem::current_path()) {
+public:
+    explicit InFolder(const std::filesystem::path& dir)
+        : previous_(std::filesystem::current_path()) {
         std::filesystem::current_path(dir);
     }
     ~InFolder() { std::filesystem::current_path(previous_); }
 
-  private:
+private:
     std::filesystem::path previous_;
 };
 
@@ -190,9 +191,8 @@ TEST_F(PaletteTest, TheKeyIsMagenta) {
     RecreateLog();
     dd.DetectColorKey();
     EXPECT_EQ(dd.ColorKey, 99u);
-    EXPECT_EQ(Failures(),
-              std::vector<std::string>{
-                  Line("В палитре нет пурпурного цвета, прозрачный цвет - ближайший №99")});
+    EXPECT_EQ(Failures(), std::vector<std::string>{Line(
+                              "В палитре нет пурпурного цвета, прозрачный цвет - ближайший №99")});
     dd.Done();
 
     Start(16);
@@ -219,7 +219,7 @@ TEST_F(PaletteTest, EntryHelpers) {
 }
 
 class FadeTest : public dd_test::ServiceTest {
-  protected:
+protected:
     void SetUp() override {
         ServiceTest::SetUp();
         Start(8, true);

@@ -20,11 +20,18 @@ using dd_test::Paint;
 using dd_test::PixelOf;
 
 // The per-level table as written down for the game, not as the code holds it.
-const char* const kModulesOfLevel[12] = {
-    "1-3",          "1-10",          "1-6, 8, 12, 13",         "1-7, 14, 24",
-    "1-6, 13-17, 24", "1-6, 11, 13, 16, 22", "1-4, 11, 17, 22, 23, 25",
-    "1-8, 11, 13, 14, 16, 19", "1-7, 11, 13, 14, 16, 20", "1-4, 11, 13-16",
-    "1-4, 7, 14, 17, 18, 21", "1-10, 13, 16"};
+const char* const kModulesOfLevel[12] = {"1-3",
+                                         "1-10",
+                                         "1-6, 8, 12, 13",
+                                         "1-7, 14, 24",
+                                         "1-6, 13-17, 24",
+                                         "1-6, 11, 13, 16, 22",
+                                         "1-4, 11, 17, 22, 23, 25",
+                                         "1-8, 11, 13, 14, 16, 19",
+                                         "1-7, 11, 13, 14, 16, 20",
+                                         "1-4, 11, 13-16",
+                                         "1-4, 7, 14, 17, 18, 21",
+                                         "1-10, 13, 16"};
 const char* const kPicturesOfLevel[12] = {
     "0, 1, 4-7, 62, 87-100",
     "0-28, 55, 56, 62, 63, 70, 78, 87-100",
@@ -39,12 +46,31 @@ const char* const kPicturesOfLevel[12] = {
     "0-16, 18, 19, 25, 31, 33, 52-56, 59, 61-67, 69, 70, 73, 74, 78, 79, 83, 87-100",
     "0-28, 35, 36, 51, 55, 56, 62, 63, 70, 78, 87-100"};
 // The module of each picture: "module: pictures".
-const char* const kModuleOfPictures[] = {
-    "1: 0-5, 55, 56, 62, 70, 87-98", "2: 6-9, 99, 100",
-    "3: 10-18, 31-33, 52-54, 57-61, 63, 68, 78, 79, 82, 83", "4: 19, 20, 69", "5: 21, 22",
-    "6: 23, 24", "7: 25", "8: 26", "9: 27", "10: 28", "11: 29, 30", "12: 34", "13: 35, 36",
-    "14: 37-49", "15: 50", "16: 51", "17: 64, 65", "18: 66, 67", "19: 71", "20: 72",
-    "21: 73, 74", "22: 75", "23: 76, 77", "24: 80, 81", "25: 84, 85, 86"};
+const char* const kModuleOfPictures[] = {"1: 0-5, 55, 56, 62, 70, 87-98",
+                                         "2: 6-9, 99, 100",
+                                         "3: 10-18, 31-33, 52-54, 57-61, 63, 68, 78, 79, 82, 83",
+                                         "4: 19, 20, 69",
+                                         "5: 21, 22",
+                                         "6: 23, 24",
+                                         "7: 25",
+                                         "8: 26",
+                                         "9: 27",
+                                         "10: 28",
+                                         "11: 29, 30",
+                                         "12: 34",
+                                         "13: 35, 36",
+                                         "14: 37-49",
+                                         "15: 50",
+                                         "16: 51",
+                                         "17: 64, 65",
+                                         "18: 66, 67",
+                                         "19: 71",
+                                         "20: 72",
+                                         "21: 73, 74",
+                                         "22: 75",
+                                         "23: 76, 77",
+                                         "24: 80, 81",
+                                         "25: 84, 85, 86"};
 
 std::set<int> Numbers(const std::string& text) {
     std::set<int> out;
@@ -180,13 +206,13 @@ TEST_F(ResourcesTest, AtEightBitsThePicturesTakeTheSystemPaletteAndItsKey) {
     EXPECT_EQ(dd.ColorKeyDesc, (ColorKey{253, 253}));
     EXPECT_EQ(ClearBuffer8[0], 253);
     EXPECT_EQ(ClearBuffer8[640 * 480], 253);
-    for (const SurfacePtr* s : {&dd.Primary, &dd.TextBuffer, &dd.AlphaBuffer, &dd.MainSurfaces[20],
-                                &dd.MapSurfaces[3]}) {
+    for (const SurfacePtr* s :
+         {&dd.Primary, &dd.TextBuffer, &dd.AlphaBuffer, &dd.MainSurfaces[20], &dd.MapSurfaces[3]}) {
         ColorKey key;
         ASSERT_EQ((*s)->GetColorKey(DDCKEY_SRCBLT, key), DD_OK);
         EXPECT_EQ(key, (ColorKey{253, 253}));
-        EXPECT_EQ((*s)->GetPalette() != nullptr, s == &dd.Primary || s == &dd.TextBuffer ||
-                                                     s == &dd.AlphaBuffer);
+        EXPECT_EQ((*s)->GetPalette() != nullptr,
+                  s == &dd.Primary || s == &dd.TextBuffer || s == &dd.AlphaBuffer);
     }
     for (int i = 0; i <= 255; ++i)
         ASSERT_EQ(dd.Palettes[15][i], dd.Palettes[0][i]);
@@ -238,7 +264,9 @@ TEST_F(ResourcesTest, AMissingPictureOrModuleIsReportedAndTheLevelStillStarts) {
         std::vector<std::string> failures;
         int lost; // the picture that gets no surface, or -1
     } cases[] = {
-        {"picture", "CONTROLS.DAT", {"iMOUSE"},
+        {"picture",
+         "CONTROLS.DAT",
+         {"iMOUSE"},
          {Line("Загрузка рисунка из файла iMOUSE"),
           Line("Адрес поверхности или указатель на изображение 7")},
          7},
@@ -332,15 +360,16 @@ TEST_F(ResourcesTest, PlanesAreTiledWithTheGroundAndStampedWithTheMapObjects) {
     const int cx = w / 2, cy = h / 2; // the middle of the sample house is opaque
     ASSERT_NE(PixelOf(house, cx, cy), 0xF81Fu);
     ASSERT_NE(PixelOf(house, cx, cy), PixelOf(ground, 100 + cx, 100 + cy));
-    TDMapLayout map = LayoutWith({{100, 100, 1}, {700, 50, 1}, {640 - w / 2, 300, 1}, {200, 200, 30}});
+    TDMapLayout map =
+        LayoutWith({{100, 100, 1}, {700, 50, 1}, {640 - w / 2, 300, 1}, {200, 200, 30}});
     dd.DrawMapObjects(map, 1);
     EXPECT_EQ(PixelOf(*dd.Planes[0], 100 + cx, 100 + cy), PixelOf(house, cx, cy));
     EXPECT_EQ(PixelOf(*dd.Planes[1], 60 + cx, 50 + cy), PixelOf(house, cx, cy));
     EXPECT_EQ(PixelOf(*dd.Planes[0], 640 - w / 2 + cx - 1, 300 + cy),
               PixelOf(ground, (640 - w / 2 + cx - 1) % 640, (300 + cy) % 480));
     // Kind 30 is past set 1's last picture: skipped, logged.
-    EXPECT_EQ(Failures(), std::vector<std::string>{
-                              Line("Объект карты №4: рисунка 30 нет в наборе карты")});
+    EXPECT_EQ(Failures(),
+              std::vector<std::string>{Line("Объект карты №4: рисунка 30 нет в наборе карты")});
     ASSERT_TRUE(dd.MapLayout);
     EXPECT_EQ(dd.MapLayout->BuildingCount(), 4);
 
