@@ -37,7 +37,9 @@ bool OnSegment(TPoint A, TPoint B, TPoint P) {
 
 } // namespace
 
-void TDMapLayout::Clear() { *this = TDMapLayout{}; }
+void TDMapLayout::Clear() {
+    *this = TDMapLayout{};
+}
 
 bool TDMapLayout::LoadFromBytes(const uint8_t* Data, size_t Size) {
     Clear();
@@ -71,8 +73,8 @@ bool TDMapLayout::LoadFromFile(const std::string& FileName) {
     if (!plat::ReadWholeFile(FileName, bytes, &error)) {
         reason = plat::FileExists(FileName) ? "файл не читается" : "файл не найден";
     } else if (bytes.size() < kFileSize) {
-        reason = "в файле " + std::to_string(bytes.size()) + " байт из " +
-                 std::to_string(kFileSize);
+        reason =
+            "в файле " + std::to_string(bytes.size()) + " байт из " + std::to_string(kFileSize);
     } else {
         return LoadFromBytes(bytes.data(), bytes.size());
     }
@@ -100,8 +102,8 @@ bool PolygonContainsPoint(const TDMapPolygon& Polygon, TPoint P) {
         if (low.Y < P.Y && P.Y <= high.Y) {
             // P.X < num / (high.Y - low.Y) with the divisor positive, compared
             // exactly instead of through a rounded quotient.
-            Wide num = Wide(int64_t(high.X) - low.X) * P.Y + Wide(low.X) * high.Y -
-                       Wide(low.Y) * high.X;
+            Wide num =
+                Wide(int64_t(high.X) - low.X) * P.Y + Wide(low.X) * high.Y - Wide(low.Y) * high.X;
             Wide den = Wide(int64_t(high.Y) - low.Y);
             if (Wide(P.X) * den < num) ++crossings;
         }

@@ -166,12 +166,22 @@ TEST(SdlPresenter, ShowsFramesInARealWindowUnderXvfb) {
     if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed; the real-window test needs it";
     testing_support::TempDir out;
     std::string output;
-    int status = testing_support::RunProgram(
-        {xvfb, "-a", "-s", "-screen 0 1600x1200x24", "env", "SDL_VIDEODRIVER=x11",
-         // The X and GL drivers keep allocations to the end of the process.
-         "ASAN_OPTIONS=detect_leaks=0", std::string(kChildVar) + "=" + out.str(),
-         fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=SdlPresenterChild.*"},
-        &output);
+    int status = 0;
+    // xvfb-run -a picks a free display number without holding it, so another
+    // server starting at the same moment can take it; try again then.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        status = testing_support::RunProgram(
+            {xvfb, "-a", "-s", "-screen 0 1600x1200x24", "env", "SDL_VIDEODRIVER=x11",
+             // The X and GL drivers keep allocations to the end of the process.
+             "ASAN_OPTIONS=detect_leaks=0", std::string(kChildVar) + "=" + out.str(),
+             fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=SdlPresenterChild.*"},
+            &output);
+        bool serverTrouble = output.find("Xvfb failed to start") != std::string::npos ||
+                             output.find("open display") != std::string::npos ||
+                             output.find("No available video device") != std::string::npos ||
+                             output.find("x11 not available") != std::string::npos;
+        if (status == 0 || !serverTrouble) break;
+    }
     ASSERT_EQ(status, 0) << output;
 
     ExpectPattern(Load(out.path() / "16.png"), kColours);

@@ -4,6 +4,7 @@
 #include "tools/sampledata/dib_writer.h"
 #include "tools/sampledata/pe_writer.h"
 #include "tools/sampledata/pixel_font.h"
+#include "tools/sampledata/widget_art.h"
 
 #include <algorithm>
 #include <cmath>
@@ -519,47 +520,6 @@ void DrawBuilding(Cell& c, const PictureArt& p, int frame) {
 
 void DrawUiCell(Cell& c, const PictureArt& p, int col, int row, int frame) {
     switch (p.Kind) {
-    case Art::EditBox: {
-        // Cells 0-2 normal, 3-5 under the mouse, 6-8 while editing.
-        uint32_t fill = frame < 3 ? 0x202838 : frame < 6 ? 0x303C58 : 0x384870;
-        uint32_t edge = frame < 3 ? 0x8090B0 : frame < 6 ? 0xC0D0F0 : 0xFFE060;
-        c.Fill(0, 0, c.w, c.h, fill);
-        c.Fill(0, 0, c.w, 1, edge);
-        c.Fill(0, c.h - 1, c.w, 1, edge);
-        if (frame % 3 == 0) c.Fill(0, 0, 1, c.h, edge);
-        if (frame % 3 == 2) c.Fill(c.w - 1, 0, 1, c.h, edge);
-        break;
-    }
-    case Art::Dialogs: {
-        const uint32_t edge = 0xA0B0C0;
-        if (row == 3 || row == 6) {
-            if (col > 1) break;
-            // Corner brackets: (0,3) top left, (1,3) bottom right, (1,6) top right, (0,6) bottom
-            // left.
-            bool left = (row == 3) == (col == 0), top = row == 3 ? col == 0 : col == 1;
-            int x = left ? 2 : c.w - 22, y = top ? 2 : c.h - 22;
-            c.Fill(x, top ? y : y + 16, 20, 4, edge);
-            c.Fill(left ? x : x + 16, y, 4, 20, edge);
-        } else if (row == 5) {
-            if (col == 0) c.Frame(6, 12, c.w - 12, 25, 0xFFE060); // the hover highlight
-            if (col == 2) {
-                c.Fill(4, 14, c.w - 8, 21, 0x506070);
-                c.Frame(4, 14, c.w - 8, 21, edge);
-            }
-        } else if (row == 7) {
-            if (col > 1) break;
-            c.Fill(0, 0, 17, 17, 0x202830);
-            c.Frame(0, 0, 17, 17, edge);
-            if (col == 1) c.Fill(4, 4, 9, 9, 0x40E040);
-        }
-        break;
-    }
-    case Art::Pergament:
-        if (row == 8 && col < 4) {
-            c.Fill(0, 0, c.w, c.h, 0xB09060);
-            c.Frame(0, 0, c.w, c.h, 0x604020);
-        }
-        break;
     case Art::Hud:
         if (row == 1) {
             if (col == 0) { // radar panel
@@ -583,24 +543,6 @@ void DrawUiCell(Cell& c, const PictureArt& p, int col, int row, int frame) {
             c.Disc(c.w / 2.0, c.h / 2.0, 15, 0x304830, 0x80A080);
             c.CentredText(icons[frame], kWhite, 2);
         }
-        break;
-    }
-    case Art::Cursor: {
-        if (frame == 0) { // the plain pointer
-            for (int y = 0; y < 18; ++y)
-                for (int x = 0; x <= y / 2 + 1 && x < 12; ++x)
-                    c.Set(x + 2, y + 2, x == 0 || x == y / 2 + 1 || y == 17 ? kBlack : kWhite);
-            break;
-        }
-        // Cross hairs: green while the main gun is loaded, red while not;
-        // a yellow dot when the current weapon is ready.
-        uint32_t tint = frame == 1 || frame == 3 || frame == 4 ? 0x40FF40 : 0xFF4040;
-        c.Fill(12, 1, 2, 9, tint);
-        c.Fill(12, 16, 2, 9, tint);
-        c.Fill(1, 12, 9, 2, tint);
-        c.Fill(16, 12, 9, 2, tint);
-        if (frame == 3 || frame == 5) c.Fill(11, 11, 4, 4, 0xFFFF40);
-        if (frame == 4 || frame == 6) c.Frame(10, 10, 6, 6, 0x808080);
         break;
     }
     case Art::GameOver: {
@@ -711,29 +653,42 @@ Picture8 DrawSheet(const PictureArt& p, Colors& col) {
                 DrawBuilding(c, p, frame);
                 break;
             case Art::FontGrid:
-                break;
+            case Art::Dialogs:
+            case Art::Pergament:
+            case Art::EditBox:
+            case Art::Cursor:
+                break; // painted whole below
             default:
                 DrawUiCell(c, p, cl, row, frame);
                 break;
             }
         }
+    // The font, widget and cursor sheets have their own painters.
+    const widget_art::ColorOf color = [&](uint32_t rgb) { return col(rgb); };
+    switch (p.Kind) {
+    case Art::FontGrid:
+        if (p.Number == 4)
+            widget_art::PaintSmallFont(pic, color);
+        else
+            widget_art::PaintLargeFont(pic, color);
+        break;
+    case Art::Dialogs:
+        widget_art::PaintDialogs(pic, color);
+        break;
+    case Art::Pergament:
+        widget_art::PaintPergament(pic, color);
+        break;
+    case Art::EditBox:
+        widget_art::PaintEditBox(pic, color);
+        break;
+    case Art::Cursor:
+        widget_art::PaintCursor(pic, color);
+        break;
+    default:
+        break;
+    }
     // Pictures whose first cell spans several grid cells.
-    if (p.Kind == Art::Dialogs) {
-        Cell body{&pic, &col, 1, 1, 3 * p.CellW + 2, 3 * p.CellH + 2};
-        body.Fill(0, 0, body.w, body.h, p.Color);
-        body.Frame(0, 0, body.w, body.h, 0xA0B0C0);
-        for (int y = 8; y < body.h; y += 8)
-            body.Fill(4, y, body.w - 8, 1, Scale(p.Color, 0.8));
-        // The wide button spans the three cells of row 4.
-        Cell wide{&pic, &col, 1, 1 + 4 * (p.CellH + 1), 3 * p.CellW + 2, p.CellH};
-        wide.Fill(0, 12, wide.w, 25, 0x506070);
-        wide.Frame(0, 12, wide.w, 25, 0xA0B0C0);
-    } else if (p.Kind == Art::Pergament) {
-        Cell body{&pic, &col, 1, 1, 8 * p.CellW + 7, 8 * p.CellH + 7};
-        body.Fill(0, 0, body.w, body.h, p.Color);
-        for (int y = 6; y < body.h; y += 6)
-            body.Fill(8, y, body.w - 16, 1, Scale(p.Color, 0.9));
-    } else if (p.Kind == Art::Hud) {
+    if (p.Kind == Art::Hud) {
         Cell panel{&pic, &col, 1, 1, 5 * p.CellW + 4, p.CellH};
         panel.Fill(0, 0, panel.w, 52, p.Color);
         panel.Frame(0, 0, panel.w, 52, 0x80A080);

@@ -2,6 +2,8 @@
 
 #include "tools/sampledata/config.h"
 #include "tools/sampledata/graphics.h"
+#include "tools/sampledata/sounds.h"
+#include "tools/sampledata/maps.h"
 
 #include <fstream>
 
@@ -40,6 +42,8 @@ using Writer = bool (*)(const fs::path&, std::string&);
 static const Writer kWriters[] = {
     WriteConfig,
     WriteGraphics,
+    WriteSounds,
+    WriteMaps,
 };
 
 bool WriteAll(const fs::path& dir, std::string& error) {
