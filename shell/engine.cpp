@@ -80,9 +80,8 @@ void TDGameEngine::PlayVideo(const std::string& Name, int32_t Next, int32_t Retu
     VideoName = Name;
     VideoNext = Next;
     VideoReturn = ReturnState;
-    // At 8 bits the video shows in its picture's palette; that palette comes
-    // with the palette loaders.
-    if (ColorDepth == 8) NoteEngineStep("pending: SetPicturePalette " + std::to_string(Palette));
+    // At 8 bits the video shows in the palette of its picture.
+    if (ColorDepth == 8) DDService().SetPicturePalette(Palette);
 }
 
 void TDGameEngine::LoadPlayerList() {

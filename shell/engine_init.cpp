@@ -138,17 +138,20 @@ struct Steps {
         dd.SetBasePath(E.BaseDir);
         dd.CreatePrimarySurfaces(1);
         dd.CreateWorkSurfaces(640, 2000);
-        Pending("main resources");
+        dd.ClearMainResources();
+        dd.LoadMainResources("DATA\\GFX\\", 0);
+        dd.PrepareMainResources(0);
     }
     void StartSound() { plat::PostMessage(E.WindowHandle, WM_PLAYSOUND, 9, 0); }
     void UnitCounts() { Pending("start table counts"); }
     void PlayerTank() { Pending("player tank"); }
     void NotDone() { E.IdleDone = false; }
     void ClearScreen() {
-        Pending("fade to black");
-        DDService().ClearTextBuffer();
-        Pending("clear pixel buffer");
-        DDService().SetActive(true);
+        TDDService& dd = DDService();
+        dd.FadeToColor(10, 0);
+        dd.ClearTextBuffer();
+        dd.ClearPixelBuffer();
+        dd.SetActive(true);
     }
     void Keys() {
         E.ActiveKeys.Up = 38;
@@ -160,7 +163,7 @@ struct Steps {
     }
     void NoMission() { E.MissionLoaded = false; }
     void BlackPalette() {
-        Pending("black palette");
+        DDService().SetBlackPalette();
         WriteLog(0, "Стартовая инициализация ", LOG_OK);
     }
     void CursorAndLevel() {

@@ -38,7 +38,6 @@ TEST_F(EngineInitTest, StepsRunInOrderWithThePendingOnesInTheirPlaces) {
         "pending: start table",
         "settings",
         "display",
-        "pending: main resources",
         "start-up sound",
         "unit counts",
         "pending: start table counts",
@@ -46,12 +45,9 @@ TEST_F(EngineInitTest, StepsRunInOrderWithThePendingOnesInTheirPlaces) {
         "pending: player tank",
         "idle not done",
         "clear screen",
-        "pending: fade to black",
-        "pending: clear pixel buffer",
         "key bindings",
         "no mission",
         "black palette",
-        "pending: black palette",
         "cursor and level",
         "snow and lightning",
         "briefing board",
@@ -82,6 +78,9 @@ TEST_F(EngineInitTest, StartUpFromTheSampleDataLeavesTheFirstFrameReady) {
     EXPECT_EQ(dd->Bpp, 16);
     EXPECT_TRUE(dd->Active);
     EXPECT_EQ(dd->BasePath, folder);
+    // The menus' pictures are on their surfaces: "Title" and the cursor sheet.
+    EXPECT_TRUE(dd->MainSurfaces[0]);
+    EXPECT_TRUE(dd->MainSurfaces[7]);
 
     std::vector<plat::MSG> queued = TakeQueue();
     ASSERT_EQ(queued.size(), 1u);
