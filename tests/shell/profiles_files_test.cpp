@@ -38,7 +38,7 @@ TDPlayerProfile Named(std::string_view name) {
 
 // A program folder holding a copy of the sample CONFIG folder.
 class Profiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fs::copy(testing_support::SampleData() / "CONFIG", dir.path() / "CONFIG",
                  fs::copy_options::recursive);
