@@ -1,15 +1,19 @@
-// The program: parses the command line, builds the platform and runs the
-// application loop.
+// The program: parses the command line, builds the platform, creates the
+// main window (which starts the engine) and runs the application loop.
 #include "display/dd_service.h"
 #include "display/log.h"
 #include "display/tables.h"
 #include "platform/app.h"
 #include "platform/clock.h"
+#include "platform/events_sdl.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/options.h"
 #include "platform/present_sdl.h"
 #include "platform/random.h"
+#include "platform/sound_openal.h"
+#include "platform/sound_recording.h"
+#include "shell/main_window.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -73,25 +77,21 @@ int main(int argc, char** argv) {
     plat::SetPresenter(plat::MakePresenter(options->headless, !options->window));
     app.CaptureFrame = [](const std::string& file) { return plat::CapturePresentedFrame(file); };
 
-    // Until the engine's start-up arrives: the display at the settings'
-    // depth (16 until the settings file exists), shown from the first flip.
-    // A failed stage has shown its message and posted the quit already, and
-    // the stages after it do nothing.
-    plat::HWND window = app.CreateWindowHandle([](plat::MSG&) {});
-    TDDService& dd = DDService();
-    dd.Init(window, 640, 480, 16);
-    dd.SetBasePath(plat::ProgramFolder());
-    dd.CreatePrimarySurfaces(1);
-    dd.CreateWorkSurfaces(640, 2000);
-    dd.SetActive(true);
-    app.OnIdle = [](bool& done) {
-        done = false;
-        DDService().Flip();
-    };
-    app.Run();
-    dd.Done();
-
+    // Headless runs have no sound device: the recording backend keeps time
+    // without one.
+    std::unique_ptr<plat::SoundBackend> sound =
+        options->headless ? std::make_unique<plat::RecordingSoundBackend>(false)
+                          : plat::MakeOpenALSoundBackend();
+    plat::Events().Install(app);
     int status = 0;
+    {
+        THalvorn form(app, std::move(sound), &plat::Events());
+        form.FormCreate();
+        app.Run();
+        status = form.ExitStatus();
+    }
+    DDService().Done();
+
     if (!options->captureFile.empty()) {
         if (!plat::CapturePresentedFrame(options->captureFile, &error)) {
             std::fprintf(stderr, "halvorn: %s\n", error.c_str());

@@ -1,5 +1,7 @@
 #include "platform/present_sdl.h"
 
+#include "platform/form.h"
+
 #include <SDL.h>
 
 namespace plat {
@@ -23,8 +25,9 @@ bool SdlPresenter::SetMode(int32_t width, int32_t height, int32_t bpp, std::stri
     RestoreMode();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     Uint32 flags = fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
-    window_ = SDL_CreateWindow("Halvorn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, flags);
+    const FormSettings& form = MainForm();
+    window_ = SDL_CreateWindow(form.Caption.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) {
         error = SDL_GetError();
         return false;
@@ -49,7 +52,7 @@ bool SdlPresenter::SetMode(int32_t width, int32_t height, int32_t bpp, std::stri
     width_ = width;
     height_ = height;
     bpp_ = bpp;
-    if (fullscreen_) SDL_ShowCursor(SDL_DISABLE);
+    if (fullscreen_ || form.CursorHidden) SDL_ShowCursor(SDL_DISABLE);
     return true;
 }
 

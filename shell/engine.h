@@ -1,0 +1,275 @@
+// The engine record: the one record that holds the whole state of the game,
+// with its start-up and the small services that start-up, shutdown and the
+// menus share. Each area below is declared in the record's own order; an area
+// whose type has not been written yet holds a comment naming what comes
+// there.
+#pragma once
+#include "display/common.h"
+#include "display/font.h"
+#include "display/map_layout.h"
+#include "display/sprite.h"
+#include "display/widgets.h"
+#include "objects/collision.h"
+#include "objects/lightning.h"
+#include "objects/snow.h"
+#include "platform/app.h"
+#include "shell/profiles.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+class SoundComponent;
+class InputComponent;
+} // namespace plat
+
+// The window commands the engine and the unit records post to the main
+// thread; the main window's message hook carries them out.
+constexpr plat::UINT WM_PLAYSOUND = plat::WM_USER + 21;
+constexpr plat::UINT WM_STOPSOUND = plat::WM_USER + 22;
+constexpr plat::UINT WM_SOUNDPITCH = plat::WM_USER + 23;
+constexpr plat::UINT WM_SETVOLUME = plat::WM_USER + 28;
+constexpr plat::UINT WM_STARTSERVER = plat::WM_USER + 29;
+constexpr plat::UINT WM_SERVERSEND = plat::WM_USER + 30;
+constexpr plat::UINT WM_STOPSERVER = plat::WM_USER + 31;
+constexpr plat::UINT WM_STARTCLIENT = plat::WM_USER + 32;
+constexpr plat::UINT WM_CLIENTSEND = plat::WM_USER + 33;
+constexpr plat::UINT WM_STOPCLIENT = plat::WM_USER + 34;
+
+// One scripted event of a mission.
+struct TDMissionEvent {
+    bool Done1 = false;    // its one-time action ran
+    bool Done2 = false;    // it is over
+    int32_t Countdown = 0; // frames its message is still shown
+};
+
+// Start-up cannot go on: the settings lack a value it needs. Text names the
+// file and the key.
+class TDStartupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TDGameEngine {
+    // view
+    int32_t ViewX = 0;
+    int32_t ViewY = 0;
+    Array<TRect, 0, 2, "PlaneDest"> PlaneDest;
+    Array<TRect, 0, 2, "PlaneSource"> PlaneSource;
+
+    // maps: the current level's (MAP01 after the start-up)
+    TDMapLayout Map;
+
+    // collision
+    TDUnitShapes UnitShapes;
+    TDObstacles Obstacles;
+
+    // display state
+    uint8_t ColorDepth = 0;
+    void* LockedSurface = nullptr;
+    int32_t LockedPitch = 0;
+
+    // media: the movie player comes with the movie player.
+    plat::SoundComponent* SoundComponent = nullptr; // the main window's, set before Init
+
+    // folder: the program's folder with its trailing separator
+    std::string BaseDir;
+
+    // enemy start table: `UnitsData` comes with the start tables.
+
+    // key bindings
+    TDKeyBindings EditedKeys;
+    TDKeyBindings ActiveKeys;
+
+    // player list
+    TDPlayerList Players;
+
+    // run control
+    bool IdleDone = false;
+    Array<bool, 0, 5, "MissionStages"> MissionStages;
+    bool ScriptTimerOn = false;
+    uint16_t ScriptTimer = 0;
+    bool LoopSound6Off = false;
+    bool SpecialsDone = false;
+    bool TruckArrived = false;
+    int32_t BriefingPage = 0;
+    plat::HWND WindowHandle = 0;
+    // `MoveFlags` comes with the keyboard and mouse input.
+    int32_t PlayerShellKind = 0;
+    int32_t CursorX = 0;
+    int32_t CursorY = 0;
+    plat::InputComponent* Input = nullptr;
+
+    // fonts: 0 small, 1 large
+    Array<TBitFont, 0, 1, "Fonts"> Fonts;
+
+    // video request
+    std::string VideoName;
+    int32_t VideoNext = 0;
+
+    // widgets
+    Array<TDWindow, 1, 20, "Windows"> Windows;
+    Array<TDButton, 1, 50, "Buttons"> Buttons;
+    Array<TDCheckBox, 1, 30, "CheckBoxes"> CheckBoxes;
+    Array<TDEditBox, 1, 10, "EditBoxes"> EditBoxes;
+    Array<TDProgressBar, 1, 2, "Sliders"> Sliders;
+
+    // pictures
+    TDSprite BriefingBoardSprite;
+    Array<TDSprite, 0, 36, "HudSprites"> HudSprites;
+    TDSprite& CursorSprite() { return HudSprites[36]; }
+
+    // units: tanks, towers, howitzers, mission vehicles, player tanks, the
+    // support howitzer, buildings, items, mines and the mine table come with
+    // their records.
+
+    // profile
+    TDPlayerProfile Profile;
+
+    // mission
+    uint8_t Mission = 0;
+    uint8_t Difficulty = 0;
+    Array<TDMissionEvent, 1, 10, "MissionEvents"> MissionEvents;
+    int32_t OverlayFrames = 0;
+
+    // screens
+    bool MainMenu = false;
+    bool GameMenu = false;
+    bool MultiplayerMenu = false;
+    bool HostSetup = false;
+    bool JoinSetup = false;
+    bool NetGameRunning = false;
+    bool NetGameLoaded = false;
+    bool MissionRunning = false;
+    bool MissionLoaded = false;
+    bool ExitConfirm = false;
+    bool Credits = false;
+    bool OptionsScreen = false;
+    bool OptionsMainPage = false;
+    bool ControlsPage = false;
+    bool VideoPage = false;
+    bool SoundPage = false;
+    bool Results = false;
+    bool GameOver = false;
+    bool PlayerSelect = false;
+    bool MissionSelect = false;
+    bool DifficultySelect = false;
+    bool AuthorScreen = false;
+    bool BackgroundShown = false;
+    bool Paused = false;
+    bool OrdersOverlay = false;
+    bool VideoRequested = false;
+    bool VideoPlaying = false;
+    int32_t VideoReturn = 0;
+
+    // options
+    uint8_t BadMode = 0;
+    uint8_t SuperBarrel = 0;
+
+    // fades and strips: 0 idle, 1 armed, 2 due
+    uint8_t MissionFadeIn = 0;
+    uint8_t ResultsFadeIn = 0;
+    uint8_t PlayerSelectFadeIn = 0;
+    uint8_t GameOverFrame = 0;
+    uint32_t GameOverTick = 0;
+
+    // sound options
+    bool SoundOn = false;
+    bool EngineSoundOn = false;
+
+    // mission counters
+    bool NotComplete = false;
+    int32_t MissionCountdown = 0;
+    uint8_t TanksLeft = 0;
+    uint8_t DefencesLeft = 0;
+    uint8_t HowitzersLeft = 0;
+
+    // text entry (code page 1251)
+    bool NameEntryActive = false;
+    std::string NameEntry;
+    bool AddressEntryActive = false;
+    std::string AddressEntry;
+    bool KeysPending = false;
+
+    // menu state
+    bool CursorOverWindow = false;
+
+    // effects: `LaserBursts` and the snow drift come with the beams and the
+    // camera, the HUD's last shown values with the HUD.
+    std::unique_ptr<TDLightning> Lightning;
+    std::unique_ptr<TDSnowSystem> Snow;
+
+    // level
+    uint8_t MapSetLevel = 0;
+    int32_t MsgTimer = 0;
+
+    // network: `NetPlayers` comes with the network game.
+    TDSprite ModelSelector;
+    TDSprite MapSelector;
+    uint8_t NetMap = 0;
+    uint8_t NetGameType = 0;
+    uint8_t NetPlayerCount = 0;
+    Array<uint8_t, 1, 4, "NetModels"> NetModels;
+    std::string HostAddress; // code page 1251, as in the settings
+    bool IsHost = false;
+    int32_t PlayerHullSurface = 0;
+    int32_t PlayerTurretSurface = 0;
+    bool NetFired = false;
+    int32_t SendLength = 0;
+    int32_t LastReadLength = 0;
+    std::vector<uint8_t> SendBuffer;
+
+    // templates: `TankTemplates` [0..10] come with the tank record.
+
+    // connection
+    bool ClientConnected = false;
+
+    // Start-up: brings the record, the display and the menus into the state
+    // in which the first frame can run. Raises TDStartupError when the
+    // settings lack a value it cannot do without; the steps after it do not
+    // run then.
+    void Init(plat::HWND Wnd, const std::string& Folder);
+    void Shutdown();
+    bool GetIdleDone() const { return IdleDone; }
+    void ApplyVolume();
+    void StopAllSounds();
+    void ResetMissionEvents();
+    void ResetMissionStages();
+    void SetGameOptions(uint8_t ABadMode, uint8_t ASuperBarrel);
+    void PlayVideo(const std::string& Name, int32_t Next, int32_t ReturnState, int32_t Palette);
+    void LoadPlayerList();
+
+    // The frame. The dispatcher comes with the screens; until then a frame
+    // only flips.
+    void RunFrame();
+
+    // What the main window asks of the engine.
+    void SetViewPosition(int32_t X, int32_t Y);
+    void MouseClick(int32_t Button);
+    void ReleaseRightButton();
+    bool IsWaitingForKey() const;
+    void AssignKey(int32_t Key);
+    void StopWaitingForKey() { KeysPending = false; }
+    void EditNameKey(char Ch);
+    void EditAddressKey(char Ch);
+    void SetInput(plat::InputComponent* AInput) { Input = AInput; }
+    TDKeyBindings GetKeyBindings() const { return ActiveKeys; }
+    const std::string& GetHostAddress() const { return HostAddress; }
+    const std::vector<uint8_t>& GetSendBuffer() const { return SendBuffer; }
+    int32_t GetSendLength() const { return SendLength; }
+};
+
+// The program's one engine; tests point it at a fresh instance.
+TDGameEngine& Engine();
+void SetEngine(TDGameEngine* engine);
+
+// Watches, by name, the start-up's steps in the order they run and the calls
+// of operations whose Parts have not been written yet; for tests. nullptr
+// stops watching.
+void SetEngineStepObserver(std::function<void(std::string_view)> observer);
+void NoteEngineStep(std::string_view name);

@@ -1,0 +1,300 @@
+#include "shell/main_window.h"
+
+#include "display/dd_service.h"
+#include "display/log.h"
+#include "platform/events_sdl.h"
+#include "platform/files.h"
+#include "platform/form.h"
+#include "platform/keys.h"
+#include "platform/msgbox.h"
+#include "platform/random.h"
+#include "shell/engine.h"
+
+#include <algorithm>
+
+using namespace plat;
+
+namespace {
+
+constexpr LPARAM kAltDown = LPARAM(1) << 29;
+
+bool IsEngineSound(WPARAM Item) {
+    return Item == 4 || Item == 5 || Item == 12 || Item == 13;
+}
+
+bool InNameSet(uint8_t C) {
+    return C == 8 || C == ' ' || (C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z') ||
+           (C >= 'a' && C <= 'z') || C >= 192;
+}
+
+bool InAddressSet(uint8_t C) {
+    return InNameSet(C) || C == '.';
+}
+
+void SetSlots(InputComponent& Input, InputState State, int32_t Slot1, int32_t Slot2 = 0,
+              int32_t Slot3 = 0) {
+    KeySlots& slots = Input.Keys(State);
+    slots[1] = Slot1;
+    slots[2] = Slot2;
+    slots[3] = Slot3;
+}
+
+} // namespace
+
+THalvorn::THalvorn(Application& App, std::unique_ptr<SoundBackend> Backend, EventPump* Pump)
+    : GDXSound(std::move(Backend)), GDXWave(GDXSound), App_(App), Pump_(Pump) {
+    Handle_ = App_.CreateWindowHandle([this](MSG& Msg) { WndProc(Msg); });
+    // The stored settings give the four direction states their keys; the
+    // start-up writes the rest.
+    SetSlots(GDXInput, InputState::Up, 75, 38, 104);
+    SetSlots(GDXInput, InputState::Down, 74, 40, 98);
+    SetSlots(GDXInput, InputState::Left, 72, 37, 100);
+    SetSlots(GDXInput, InputState::Right, 76, 39, 102);
+    MainForm().Caption = Caption;
+    if (Pump_) {
+        Pump_->SetMainWindow(Handle_);
+        Pump_->SetInput(&GDXInput);
+    }
+}
+
+THalvorn::~THalvorn() {
+    FormDestroy();
+    if (Pump_) {
+        Pump_->SetInput(nullptr);
+        Pump_->SetMainWindow(0);
+    }
+    App_.OnMessage = nullptr;
+    App_.DestroyWindowHandle(Handle_);
+    if (Engine().SoundComponent == &GDXSound) Engine().SoundComponent = nullptr;
+    if (Engine().Input == &GDXInput) Engine().Input = nullptr;
+}
+
+void THalvorn::FormCreate() {
+    Randomize();
+    AppPath = ProgramFolder();
+    std::string error;
+    if (!GDXWave.LoadFromFile(AppPath + "data\\sfx\\sfx.dat", &error))
+        WriteLog(0, "Загрузка звукового банка : " + error, LOG_FAIL);
+    InitGame();
+}
+
+void THalvorn::InitGame() {
+    FormSettings& form = MainForm();
+    form.CursorHidden = true;
+    form.Borderless = true;
+    WindowRegion = Rect(0, 0, 640, 480);
+    form.Region = WindowRegion;
+    form.Maximized = true;
+
+    TDGameEngine& engine = Engine();
+    engine.SoundComponent = &GDXSound;
+    try {
+        engine.Init(Handle_, AppPath);
+    } catch (const TDStartupError& e) {
+        // Nothing of the window's loop is installed: the program ends at the
+        // quit message with the reason shown and logged.
+        WriteLog(0, e.what(), LOG_FAIL);
+        ShowMessageBox(kMessageCaption, e.what());
+        ExitStatus_ = 1;
+        App_.PostMessage(0, WM_QUIT);
+        return;
+    }
+    SyncSound();
+    engine.ApplyVolume();
+    engine.SetViewPosition(0, 0);
+    App_.OnMessage = [this](MSG& Msg) { return AppMessage(Msg); };
+
+    for (int n = 3; n <= 7; ++n) {
+        const int32_t digit = 49 + (n - 3);
+        SetSlots(GDXInput, InputButton(n), digit, digit, digit);
+    }
+    SetSlots(GDXInput, InputButton(11), 69);
+    SetSlots(GDXInput, InputButton(22), 0);
+    SetSlots(GDXInput, InputButton(28), VK_RETURN);
+    SetSlots(GDXInput, InputButton(29), VK_TAB);
+    SetSlots(GDXInput, InputButton(30), VK_MENU);
+    SetSlots(GDXInput, InputButton(31), VK_SPACE);
+    SetSlots(GDXInput, InputButton(32), VK_ESCAPE);
+    SetSlots(GDXInput, InputButton(21), kCreditsChordKeys[0]);
+    SetSlots(GDXInput, InputButton(23), kCreditsChordKeys[1]);
+    SetSlots(GDXInput, InputButton(24), kCreditsChordKeys[2]);
+
+    engine.SetInput(&GDXInput);
+    // Last, so that no frame runs before the start-up is complete.
+    App_.OnIdle = [this](bool& Done) { AppIdle(Done); };
+}
+
+void THalvorn::AppIdle(bool& Done) {
+    if (!App_.Active()) return;
+    TDGameEngine& engine = Engine();
+    Done = engine.GetIdleDone();
+    SyncSound();
+    engine.RunFrame();
+}
+
+void THalvorn::SyncSound() {
+    TDGameEngine& engine = Engine();
+    if (engine.SoundOn && !GDXSound.Initialized()) {
+        std::string error;
+        if (!GDXSound.Initialize(&error)) {
+            // Tried again before every frame; said once.
+            if (!SoundFailureReported_) WriteLog(0, "Инициализация звука : " + error, LOG_FAIL);
+            SoundFailureReported_ = true;
+        }
+    } else if (!engine.SoundOn && GDXSound.Initialized()) {
+        GDXSound.Finalize();
+    }
+    WaveItem* alarm = GDXWave.Find(6);
+    if (alarm) {
+        if (engine.LoopSound6Off) {
+            if (alarm->Looped()) alarm->SetLooped(false);
+        } else if (!alarm->Looped()) {
+            alarm->SetLooped(true);
+        }
+    }
+    if (engine.GameOver) {
+        if (WaveItem* idle = GDXWave.Find(5)) idle->Stop();
+        if (alarm && alarm->Looped()) alarm->SetLooped(false);
+    }
+}
+
+bool THalvorn::AppMessage(MSG& Msg) {
+    TDGameEngine& engine = Engine();
+    switch (Msg.message) {
+    case WM_PLAYSOUND: {
+        WaveItem* item = GDXWave.Find(Msg.wParam);
+        if (item && (!IsEngineSound(Msg.wParam) || engine.EngineSoundOn))
+            item->Play(Msg.lParam != 0 && Msg.wParam != 13);
+        return true;
+    }
+    case WM_STOPSOUND:
+        if (WaveItem* item = GDXWave.Find(Msg.wParam)) item->Stop();
+        return true;
+    case WM_SOUNDPITCH:
+        if (engine.EngineSoundOn)
+            if (WaveItem* item = GDXWave.Find(Msg.wParam)) item->SetFrequency(Msg.lParam);
+        return true;
+    case WM_SETVOLUME: {
+        const int64_t level = std::clamp<int64_t>(static_cast<intptr_t>(Msg.wParam), 0, 100);
+        const int32_t volume = static_cast<int32_t>((100 - level) * -20);
+        for (WaveItem& item : GDXWave)
+            item.SetVolume(volume);
+        GDXSound.SetPrimaryVolume(volume);
+        return true;
+    }
+    case WM_STARTSERVER:
+        StartServer();
+        return false;
+    case WM_SERVERSEND:
+        SendToOthers(engine.GetSendBuffer().data(), engine.GetSendLength(), "");
+        return true;
+    case WM_STOPSERVER:
+        StopServer();
+        return false;
+    case WM_STARTCLIENT:
+        StartClient(engine.GetHostAddress());
+        return false;
+    case WM_CLIENTSEND:
+        SendToServer(engine.GetSendBuffer().data(), engine.GetSendLength());
+        return true;
+    case WM_STOPCLIENT:
+        StopClient();
+        return false;
+    case WM_LBUTTONDOWN:
+        engine.MouseClick(0);
+        return true;
+    case WM_RBUTTONDOWN:
+        engine.MouseClick(1);
+        return false;
+    case WM_SIZE:
+        if (Msg.wParam == SIZE_MINIMIZED) WriteLog(0, "minimizedMSG", LOG_OK);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void THalvorn::ApplyKeyConfig(TDKeyBindings Keys) {
+    GDXInput.Keys(InputState::Up)[1] = Keys.Up;
+    GDXInput.Keys(InputState::Down)[1] = Keys.Down;
+    GDXInput.Keys(InputState::Left)[1] = Keys.Left;
+    GDXInput.Keys(InputState::Right)[1] = Keys.Right;
+    GDXInput.Keys(InputButton(31))[1] = Keys.Briefing;
+}
+
+void THalvorn::FormKeyDown(uint16_t Key, bool AltDown) {
+    TDGameEngine& engine = Engine();
+    if (engine.IsWaitingForKey()) {
+        engine.AssignKey(Key);
+        ApplyKeyConfig(engine.GetKeyBindings());
+        engine.StopWaitingForKey();
+    }
+    if (AltDown && Key == VK_TAB) WriteLog(0, "alt+tab", LOG_OK);
+}
+
+void THalvorn::FormKeyPress(char Ch) {
+    TDGameEngine& engine = Engine();
+    const uint8_t c = static_cast<uint8_t>(Ch);
+    if (engine.NameEntryActive && InNameSet(c)) engine.EditNameKey(Ch);
+    if (engine.AddressEntryActive && InAddressSet(c)) engine.EditAddressKey(Ch);
+}
+
+void THalvorn::FormMouseUp(int32_t Button) {
+    if (Button == 1) Engine().ReleaseRightButton();
+}
+
+void THalvorn::ApplicationEvents1Deactivate() {
+    WriteLog(0, "deactivated", LOG_OK);
+}
+
+void THalvorn::FormDestroy() {
+    App_.OnIdle = nullptr;
+}
+
+void THalvorn::WndProc(MSG& Msg) {
+    switch (Msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        FormKeyDown(static_cast<uint16_t>(Msg.wParam), (Msg.lParam & kAltDown) != 0);
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        FormKeyUp();
+        break;
+    case WM_CHAR:
+        FormKeyPress(static_cast<char>(Msg.wParam));
+        break;
+    case WM_LBUTTONUP:
+        FormMouseUp(0);
+        break;
+    case WM_RBUTTONUP:
+        FormMouseUp(1);
+        break;
+    case WM_ACTIVATEAPP:
+        if (Msg.wParam == 0) ApplicationEvents1Deactivate();
+        break;
+    default:
+        break;
+    }
+}
+
+// The sockets come with the network game; until then the commands that
+// reach them do nothing.
+void THalvorn::StartServer() {
+    NoteEngineStep("pending: StartServer");
+}
+void THalvorn::StopServer() {
+    NoteEngineStep("pending: StopServer");
+}
+void THalvorn::StartClient(const std::string& Address) {
+    NoteEngineStep("pending: StartClient " + Address);
+}
+void THalvorn::StopClient() {
+    NoteEngineStep("pending: StopClient");
+}
+void THalvorn::SendToOthers(const uint8_t*, int32_t Length, const std::string&) {
+    NoteEngineStep("pending: SendToOthers " + std::to_string(Length));
+}
+void THalvorn::SendToServer(const uint8_t*, int32_t Length) {
+    NoteEngineStep("pending: SendToServer " + std::to_string(Length));
+}
