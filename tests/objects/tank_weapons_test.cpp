@@ -323,8 +323,8 @@ TEST_F(TankWeapons, ComputerBeamsAreAlwaysChargedAndOn) {
 }
 
 TEST_F(TankWeapons, ComputerReloadStartsOverAtEachUpkeep) {
-    // Kept as it plays: a computer tank's loaded weapon is unloaded again by
-    // the upkeep, so it fires only in a frame that crosses the reload.
+    // Kept as it plays: the upkeep restarts a computer tank's reload whenever
+    // it finds it passed, so a weapon not fired at that moment waits again.
     for (bool player : {false, true}) {
         SCOPED_TRACE(player ? "player-driven" : "computer");
         auto t = MakeTank(2, 1000, 1000, player);
