@@ -5,6 +5,9 @@
 //
 // The body sheet shows the howitzer down at frame 3 and up at frame 15, the
 // ruins before them; a sheet with fewer frames stands and lies at its last.
+//
+// The operations below hide the tower's of the same name (nothing is
+// virtual: the records stay plain), so call them on the howitzer itself.
 #pragma once
 #include "objects/tower.h"
 

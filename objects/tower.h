@@ -89,9 +89,6 @@ struct TDTower {
     TRect GetWreckSourceRect() const { return WreckSprite.GetSourceRect(); }
     TRect GetWreckScreenRect() const { return WreckSprite.GetBoundsRect(); }
 
-    // The wave item the kind's shot plays.
-    uint32_t FireSound() const;
-
 protected:
     // Squared distance from the body's centre, each axis through SquareTable.
     int32_t Distance2To(int32_t X, int32_t Y) const;
@@ -102,6 +99,8 @@ protected:
     void InitEffectSprites();
 
 private:
+    // The wave item the kind's shot plays.
+    uint32_t FireSound() const;
     void SenseTarget(int32_t TargetX, int32_t TargetY);
     void Fire(int32_t CamX, int32_t CamY);
     void UpdateWreck(int32_t CamX, int32_t CamY);
