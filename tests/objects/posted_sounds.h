@@ -13,7 +13,7 @@ inline std::vector<int> TakePlayedSounds(plat::Application& app) {
     std::vector<int> items;
     auto hook = app.OnMessage;
     app.OnMessage = [&items](plat::MSG& m) {
-        if (m.message == unit_sound::WM_PLAYSOUND && m.hwnd == 0 && m.lParam == 0)
+        if (m.message == WM_PLAYSOUND && m.hwnd == 0 && m.lParam == 0)
             items.push_back(int(m.wParam));
         return true;
     };
