@@ -72,8 +72,12 @@ void TDSprite::SetY(int32_t Value) {
     UpdateBounds();
 }
 
-int32_t TDSprite::ShiftedX(int32_t D) const { return CheckedInt32(int64_t(X) + D, "TDSprite.X"); }
-int32_t TDSprite::ShiftedY(int32_t D) const { return CheckedInt32(int64_t(Y) + D, "TDSprite.Y"); }
+int32_t TDSprite::ShiftedX(int32_t D) const {
+    return CheckedInt32(int64_t(X) + D, "TDSprite.X");
+}
+int32_t TDSprite::ShiftedY(int32_t D) const {
+    return CheckedInt32(int64_t(Y) + D, "TDSprite.Y");
+}
 
 bool TDSprite::InsideRect(const TRect& R) const {
     return BoundsRect.Left >= R.Left && BoundsRect.Top >= R.Top && BoundsRect.Right <= R.Right &&

@@ -59,7 +59,7 @@ struct TDSprite {
     void ShiftFrameY(int32_t D);
     void NextFrame();
 
-private:
+  private:
     void UpdateBounds();
     void FirstCell();
 };

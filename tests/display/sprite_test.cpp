@@ -43,10 +43,8 @@ TEST(Sprite, SetFrameAddressesCellsBetweenTheGridLines) {
         int32_t frameX, frameY;
     };
     const Case cases[] = {
-        {0, 0, plat::Rect(1, 1, 41, 31), 0, 0},
-        {1, 0, plat::Rect(42, 1, 82, 31), 1, 0},
-        {2, 1, plat::Rect(83, 32, 123, 62), 2, 1},
-        {0, 1, plat::Rect(1, 32, 41, 62), 0, 1},
+        {0, 0, plat::Rect(1, 1, 41, 31), 0, 0},    {1, 0, plat::Rect(42, 1, 82, 31), 1, 0},
+        {2, 1, plat::Rect(83, 32, 123, 62), 2, 1}, {0, 1, plat::Rect(1, 32, 41, 62), 0, 1},
         {3, 0, plat::Rect(1, 1, 41, 31), 0, 0},  // past the last column: column 0
         {1, 2, plat::Rect(42, 1, 82, 31), 1, 0}, // past the last row: row 0
     };
@@ -242,7 +240,8 @@ TEST(Sprite, PlacementAndContainment) {
     EXPECT_TRUE(s.InsideRect(r)) << "equal rectangles";
     const TRect outside[] = {plat::Rect(1, 0, 40, 30), plat::Rect(0, 1, 40, 30),
                              plat::Rect(0, 0, 39, 30), plat::Rect(0, 0, 40, 29)};
-    for (const TRect& o : outside) EXPECT_FALSE(s.InsideRect(o));
+    for (const TRect& o : outside)
+        EXPECT_FALSE(s.InsideRect(o));
 }
 
 TEST(Sprite, PlacementThatWouldWrapIsARangeError) {

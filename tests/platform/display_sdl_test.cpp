@@ -178,7 +178,8 @@ TEST(SdlPresenter, ShowsFramesInARealWindowUnderXvfb) {
             &output);
         bool serverTrouble = output.find("Xvfb failed to start") != std::string::npos ||
                              output.find("open display") != std::string::npos ||
-                             output.find("No available video device") != std::string::npos;
+                             output.find("No available video device") != std::string::npos ||
+                             output.find("x11 not available") != std::string::npos;
         if (status == 0 || !serverTrouble) break;
     }
     ASSERT_EQ(status, 0) << output;

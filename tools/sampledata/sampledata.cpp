@@ -3,6 +3,7 @@
 #include "tools/sampledata/config.h"
 #include "tools/sampledata/graphics.h"
 #include "tools/sampledata/sounds.h"
+#include "tools/sampledata/maps.h"
 
 #include <fstream>
 
@@ -42,6 +43,7 @@ static const Writer kWriters[] = {
     WriteConfig,
     WriteGraphics,
     WriteSounds,
+    WriteMaps,
 };
 
 bool WriteAll(const fs::path& dir, std::string& error) {

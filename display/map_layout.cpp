@@ -1,0 +1,127 @@
+#include "display/map_layout.h"
+
+#include "display/log.h"
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr size_t kBuildingsAt = 0;
+constexpr size_t kKindsAt = 800;
+constexpr size_t kBuildingCountAt = 900;
+constexpr size_t kPolygonsAt = 904;
+constexpr size_t kPolygonSize = 808;
+constexpr size_t kPointCountAt = 800;
+constexpr size_t kPolygonCountAt = 41304;
+
+int32_t GetI32(const uint8_t* p) {
+    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                uint32_t(p[3]) << 24);
+}
+
+// Vertices come from the file and may lie anywhere in 32 bits, so the
+// products of coordinate differences need more than 64 bits to stay exact.
+using Wide = __int128;
+
+bool OnSegment(TPoint A, TPoint B, TPoint P) {
+    if (A == B) return P == A;
+    Wide lhs = Wide(int64_t(B.X) - A.X) * (int64_t(P.Y) - A.Y);
+    Wide rhs = Wide(int64_t(B.Y) - A.Y) * (int64_t(P.X) - A.X);
+    if (lhs != rhs) return false;
+    return std::min(A.X, B.X) <= P.X && P.X <= std::max(A.X, B.X) && std::min(A.Y, B.Y) <= P.Y &&
+           P.Y <= std::max(A.Y, B.Y);
+}
+
+} // namespace
+
+void TDMapLayout::Clear() {
+    *this = TDMapLayout{};
+}
+
+bool TDMapLayout::LoadFromBytes(const uint8_t* Data, size_t Size) {
+    Clear();
+    if (Data == nullptr || Size < kFileSize) return false;
+    for (int b = 1; b <= 100; ++b) {
+        const uint8_t* at = Data + kBuildingsAt + size_t(b - 1) * 8;
+        Buildings[b] = TPoint{GetI32(at), GetI32(at + 4)};
+        Kinds[b] = Data[kKindsAt + size_t(b - 1)];
+    }
+    // Counts are bytes in the file but the arrays behind them are smaller; a
+    // larger count would walk callers off the end of the arrays.
+    FBuildingCount = std::min<uint8_t>(Data[kBuildingCountAt], 100);
+    std::memcpy(Reserved1, Data + kBuildingCountAt + 1, sizeof Reserved1);
+    for (int m = 1; m <= 50; ++m) {
+        const uint8_t* poly = Data + kPolygonsAt + size_t(m - 1) * kPolygonSize;
+        TDMapPolygon& dst = Polygons[m];
+        for (int v = 0; v <= 99; ++v)
+            dst.Vertices[v] = TPoint{GetI32(poly + v * 8), GetI32(poly + v * 8 + 4)};
+        dst.PointCount = std::min<uint8_t>(poly[kPointCountAt], 100);
+        std::memcpy(dst.Reserved, poly + kPointCountAt + 1, sizeof dst.Reserved);
+    }
+    PolygonCount = std::min<uint8_t>(Data[kPolygonCountAt], 50);
+    std::memcpy(Reserved2, Data + kPolygonCountAt + 1, sizeof Reserved2);
+    return true;
+}
+
+bool TDMapLayout::LoadFromFile(const std::string& FileName) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    std::string reason;
+    if (!plat::ReadWholeFile(FileName, bytes, &error)) {
+        reason = plat::FileExists(FileName) ? "файл не читается" : "файл не найден";
+    } else if (bytes.size() < kFileSize) {
+        reason =
+            "в файле " + std::to_string(bytes.size()) + " байт из " + std::to_string(kFileSize);
+    } else {
+        return LoadFromBytes(bytes.data(), bytes.size());
+    }
+    // Never keep a half-read map or the previous level's: an empty layout at
+    // least lets the level run, and the log says which file is at fault.
+    Clear();
+    WriteLog(0, "Невозможно загрузить карту " + FileName + " : " + reason, LOG_FAIL);
+    return false;
+}
+
+bool PolygonContainsPoint(const TDMapPolygon& Polygon, TPoint P) {
+    int n = Polygon.PointCount;
+    if (n <= 1) return false;
+    int crossings = 0;
+    for (int j = 1; j <= n - 1; ++j) {
+        int k = (j + 1) % n;
+        if (k == 0) k = 1;
+        TPoint a = Polygon.Vertices[j], b = Polygon.Vertices[k];
+        if (OnSegment(a, b, P)) return true;
+        TPoint low = b, high = a;
+        if (a.Y < b.Y) {
+            low = a;
+            high = b;
+        }
+        if (low.Y < P.Y && P.Y <= high.Y) {
+            // P.X < num / (high.Y - low.Y) with the divisor positive, compared
+            // exactly instead of through a rounded quotient.
+            Wide num =
+                Wide(int64_t(high.X) - low.X) * P.Y + Wide(low.X) * high.Y - Wide(low.Y) * high.X;
+            Wide den = Wide(int64_t(high.Y) - low.Y);
+            if (Wide(P.X) * den < num) ++crossings;
+        }
+    }
+    return (crossings % 2) == 1;
+}
+
+bool TDMapLayout::PointInObstacles(TPoint P) const {
+    for (int m = 1; m <= 50; ++m)
+        if (PolygonContainsPoint(Polygons[m], P)) return true;
+    return false;
+}
+
+std::string MapFileName(const std::string& BaseDir, int Level) {
+    return BaseDir + "\\CONFIG\\MAP0" + std::to_string(Level) + ".crd";
+}
+
+bool LoadLevelMap(TDMapLayout& Map, const std::string& BaseDir, int Level) {
+    Map.Clear();
+    return Map.LoadFromFile(MapFileName(BaseDir, Level));
+}
