@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
 
     // Headless runs have no sound device: the recording backend keeps time
     // without one.
-    std::unique_ptr<plat::SoundBackend> sound = options->headless
-                                                    ? std::make_unique<plat::RecordingSoundBackend>(false)
-                                                    : plat::MakeOpenALSoundBackend();
+    std::unique_ptr<plat::SoundBackend> sound =
+        options->headless ? std::make_unique<plat::RecordingSoundBackend>(false)
+                          : plat::MakeOpenALSoundBackend();
     plat::Events().Install(app);
     int status = 0;
     {

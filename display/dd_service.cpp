@@ -1,6 +1,8 @@
 #include "display/dd_service.h"
 
 #include "display/log.h"
+#include "display/map_layout.h"
+#include "display/resource_tables.h"
 #include "platform/msgbox.h"
 
 #include <algorithm>
@@ -51,12 +53,6 @@ SurfaceDesc PlainDesc(int32_t width, int32_t height, uint32_t caps) {
 HRESULT SetClipperOn(const SurfacePtr& surface, const ClipperPtr& clipper) {
     if (!surface) return DDERR_INVALIDOBJECT;
     return surface->SetClipper(clipper);
-}
-
-// The map set that levels 1 to 10 use.
-uint8_t MapSetOfLevel(int32_t level) {
-    static const uint8_t sets[] = {0, 1, 1, 2, 2, 3, 4, 5, 5, 6, 6};
-    return sets[level];
 }
 
 struct RestoringFlag {
@@ -242,31 +238,6 @@ void TDDService::UnlockBackBuffer() {
     if (BackBuffer) BackBuffer->Unlock();
 }
 
-void TDDService::ClearTextBuffer() {
-    if (!DDraw || !TextBuffer) return;
-    SurfaceLock lock;
-    HRESULT hr = TextBuffer->Lock(lock, DDLOCK_WAIT);
-    if (hr != DD_OK) {
-        if (hr == DDERR_SURFACELOST) RestoreSurfaces();
-        return;
-    }
-    // The clear image is one screen of key colour; a buffer of another size
-    // takes what fits of it.
-    const int32_t w = std::min(Width, TextBuffer->Width());
-    const int32_t h = std::min(Height, TextBuffer->Height());
-    auto* bits = static_cast<uint8_t*>(lock.Bits);
-    for (int32_t y = 0; y < h; ++y) {
-        const size_t from = static_cast<size_t>(y) * Width;
-        if (TextBuffer->Bpp() == 8)
-            std::memcpy(bits + static_cast<size_t>(y) * lock.Pitch, &ClearBuffer8[from],
-                        static_cast<size_t>(w));
-        else
-            std::memcpy(bits + static_cast<size_t>(y) * lock.Pitch, &ClearBuffer16[from],
-                        static_cast<size_t>(w) * 2);
-    }
-    TextBuffer->Unlock();
-}
-
 bool TDDService::RestoreSurfaces() {
     if (!DDraw || Restoring) return false;
     RestoringFlag restoring(Restoring);
@@ -286,11 +257,30 @@ bool TDDService::RestoreSurfaces() {
         WriteLog(DD_OK, "Восстановление главных поверхностей ", LOG_OK);
         TDDRecoveryLoaders& loaders = RecoveryLoaders();
         if (Level != 0) {
-            if (Level >= 1 && Level <= 10 && loaders.ReloadMapSet)
-                loaders.ReloadMapSet(*this, MapSetOfLevel(Level));
-            if (DDraw && loaders.RedrawPlanes) loaders.RedrawPlanes(*this);
+            if (Level >= 1 && Level <= 10) {
+                const uint8_t set = MapSetOfLevel(Level);
+                if (loaders.ReloadMapSet) {
+                    loaders.ReloadMapSet(*this, set);
+                } else {
+                    LoadMapResources(BasePath + "DATA\\GFX\\", set);
+                    PrepareMapResources(set);
+                }
+            }
+            if (DDraw && loaders.RedrawPlanes) {
+                loaders.RedrawPlanes(*this);
+            } else if (DDraw) {
+                FillPlanesWithGround();
+                if (MapLayout) DrawMapObjects(*MapLayout, static_cast<uint8_t>(Level));
+            }
         }
-        if (DDraw && loaders.ReloadMainResources) loaders.ReloadMainResources(*this);
+        if (DDraw && loaders.ReloadMainResources) {
+            loaders.ReloadMainResources(*this);
+        } else if (DDraw) {
+            const auto level = static_cast<uint8_t>(Level);
+            ClearMainResources();
+            LoadMainResources("DATA\\GFX\\", level);
+            PrepareMainResources(level);
+        }
         if (!DDraw) return false; // a loader's own failure has shut the service down
         WriteLog(DD_OK, "Восстановление поверхностей " + std::to_string(Level), LOG_OK);
     } catch (const std::exception& e) {

@@ -77,18 +77,70 @@ struct TDDService {
     void ClearTextBuffer();
     void Done();
 
+    // Drawing (dd_draw.cpp). The blitting ones yield the verdict of BlitDone.
+    bool DrawResource(uint8_t N, const TRect& Dst, const TRect& Src, int32_t Alpha);
+    bool DrawResourceAlpha(uint8_t N, const TRect& Dst, const TRect& Src, uint16_t Alpha);
+    bool DrawGlyph(const TRect& Dst, const TRect& Src, uint8_t Font);
+    void ClearPixelBuffer();
+    bool DrawTextBuffer();
+    bool DrawPlane(uint8_t Index, const TRect& Dst, const TRect& Src);
+    void DrawLine(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, uint16_t Color);
+    void PutPixel(void* Surface, int32_t Pitch, int32_t X, int32_t Y, uint16_t Color);
+    uint32_t GetPixel(const void* Surface, int32_t Pitch, int32_t X, int32_t Y) const;
+    void BlendPixel(void* Dest, int32_t DestPitch, const void* Back, int32_t BackPitch, int32_t X,
+                    int32_t Y, uint16_t Color, uint8_t Alpha);
+    void DrawFrame(const TRect& R, int32_t ColorA, int32_t ColorB);
+    // Right and Bottom are inclusive here.
+    void FillRect(const TRect& R, uint16_t Color, int32_t, int32_t);
+
+    // Graphics resources (dd_resources.cpp). Paths are Windows-style names;
+    // a relative one is taken from the program's folder.
+    void ClearMainResources();
+    void LoadMainResources(const std::string& Path, uint8_t Level);
+    void LoadResourceModules(const std::string& Path, uint8_t Level);
+    void LoadMainPicture(const std::string& Name, uint8_t N);
+    void PrepareMainResources(uint8_t Level);
+    void LoadMapResources(const std::string& Path, uint8_t MapSet);
+    void LoadMapModule(const std::string& Path, uint8_t MapSet);
+    bool LoadMapPicture(const std::string& Name);
+    void PrepareMapResources(uint8_t MapSet);
+    bool CopyBitmapToSurface(uint8_t N, const std::shared_ptr<plat::DecodedBitmap>& Bitmap,
+                             int32_t Width, int32_t Height, uint8_t Kind);
+    void FillPlanesWithGround();
+    void DrawMapObjects(const TDMapLayout& Map, uint8_t Level);
+
+    // Palettes, fades and the colour key (dd_palette.cpp). Colours are
+    // colour references: red in the low byte.
+    void LoadPalette(const std::string& Name, TDPaletteTable& Entries);
+    void DetectColorKey();
+    void FadeToColor(int32_t TimeMs, uint32_t Color);
+    void FadeFromColor(int32_t TimeMs, uint32_t Color);
+    void RestorePalette();
+    void SetBlackPalette();
+    void SetPicturePalette(int32_t Index);
+    plat::PalettePtr GetPalette() const { return Palette; }
+
   private:
     bool StageFailed(const char* prefix, const std::string& message);
+    plat::HRESULT ClearWithKey(const plat::SurfacePtr& Buffer);
+    void SetPaletteEntries(const TDPaletteTable& Table);
+    void GiveColorKeys(const Array<bool, 0, 100, "ResourceNeeds[]">* Needs, uint8_t MapSet);
 };
+
+plat::PaletteEntry MakePaletteEntry(uint8_t R, uint8_t G, uint8_t B);
+plat::PaletteEntry BlendPaletteEntry(plat::PaletteEntry A, plat::PaletteEntry B, int32_t Level);
+// A colour reference from its parts, red in the low byte.
+constexpr uint32_t RGB(uint8_t R, uint8_t G, uint8_t B) {
+    return uint32_t(R) | uint32_t(G) << 8 | uint32_t(B) << 16;
+}
 
 // The clear images copied into the text buffer to clear it.
 extern Array<uint16_t, 0, 620000, "ClearBuffer16"> ClearBuffer16;
 extern Array<uint8_t, 0, 310000, "ClearBuffer8"> ClearBuffer8;
 
-// The loaders the recovery runs to rebuild the pictures of the current level
-// (map set, planes, main pictures). They belong to the graphics loading; until
-// it sets them, a recovery restores and clears the surfaces but leaves the
-// pictures as the loss left them.
+// Replacements for the steps with which the recovery rebuilds the pictures
+// of the current level (map set, planes, main pictures), so that a test can
+// watch their order. An empty one runs the service's own loaders.
 struct TDDRecoveryLoaders {
     std::function<void(TDDService&, uint8_t MapSet)> ReloadMapSet; // load and prepare it
     std::function<void(TDDService&)> RedrawPlanes;                 // ground, then the map's objects

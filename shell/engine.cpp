@@ -2,7 +2,6 @@
 
 #include "display/dd_service.h"
 
-
 using namespace plat;
 
 namespace {
@@ -51,7 +50,8 @@ void TDGameEngine::ApplyVolume() {
     if (!SoundOn) return;
     // The window clamps a level outside 0..100; a negative one reaches it
     // as a signed wParam.
-    plat::PostMessage(WindowHandle, WM_SETVOLUME, static_cast<WPARAM>(intptr_t(Sliders[1].Position)), 0);
+    plat::PostMessage(WindowHandle, WM_SETVOLUME,
+                      static_cast<WPARAM>(intptr_t(Sliders[1].Position)), 0);
 }
 
 void TDGameEngine::StopAllSounds() {
@@ -80,9 +80,8 @@ void TDGameEngine::PlayVideo(const std::string& Name, int32_t Next, int32_t Retu
     VideoName = Name;
     VideoNext = Next;
     VideoReturn = ReturnState;
-    // At 8 bits the video shows in its picture's palette; that palette comes
-    // with the palette loaders.
-    if (ColorDepth == 8) NoteEngineStep("pending: SetPicturePalette " + std::to_string(Palette));
+    // At 8 bits the video shows in the palette of its picture.
+    if (ColorDepth == 8) DDService().SetPicturePalette(Palette);
 }
 
 void TDGameEngine::LoadPlayerList() {

@@ -6,8 +6,10 @@
 #pragma once
 #include "display/common.h"
 #include "display/font.h"
+#include "display/map_layout.h"
 #include "display/sprite.h"
 #include "display/widgets.h"
+#include "objects/collision.h"
 #include "objects/lightning.h"
 #include "objects/snow.h"
 #include "platform/app.h"
@@ -41,15 +43,15 @@ constexpr plat::UINT WM_STOPCLIENT = plat::WM_USER + 34;
 
 // One scripted event of a mission.
 struct TDMissionEvent {
-    bool Done1 = false;     // its one-time action ran
-    bool Done2 = false;     // it is over
-    int32_t Countdown = 0;  // frames its message is still shown
+    bool Done1 = false;    // its one-time action ran
+    bool Done2 = false;    // it is over
+    int32_t Countdown = 0; // frames its message is still shown
 };
 
 // Start-up cannot go on: the settings lack a value it needs. Text names the
 // file and the key.
 class TDStartupError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
@@ -60,9 +62,12 @@ struct TDGameEngine {
     Array<TRect, 0, 2, "PlaneDest"> PlaneDest;
     Array<TRect, 0, 2, "PlaneSource"> PlaneSource;
 
-    // maps: `Map`, the map layout of the current level, comes with the map layout.
+    // maps: the current level's (MAP01 after the start-up)
+    TDMapLayout Map;
 
-    // collision: `UnitShapes` and `Obstacles` come with the collision probes.
+    // collision
+    TDUnitShapes UnitShapes;
+    TDObstacles Obstacles;
 
     // display state
     uint8_t ColorDepth = 0;

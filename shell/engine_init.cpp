@@ -28,16 +28,16 @@ void SetUpSprite(TDSprite& S, int32_t X, int32_t Y, uint32_t W, uint32_t H, uint
     S.SetAnimating(false);
 }
 
-// A selector shows the settings' choice as the cell of its sheet; a value
-// that names no cell would stop the start-up half way, so it is refused
-// here with the key named.
-void SelectCell(TDSprite& S, int32_t Value, const char* Key, const std::string& Folder) {
-    if (Value < 0 || Value >= int32_t(S.FramesX) * int32_t(S.FramesY))
+// The model and map selectors show the settings' choice as a cell of their
+// ten-cell sheets; a value that names no cell is refused with the key named,
+// before anything has started.
+constexpr int32_t kSelectorCells = 10;
+
+void CheckChoice(int32_t Value, const char* Key, const std::string& Folder) {
+    if (Value < 0 || Value >= kSelectorCells)
         throw TDStartupError("Settings file " + ResolvePath(ConfigReadName(Folder)).string() +
                              ": \"" + Key + "\" is " + std::to_string(Value) +
-                             ", not a choice from 0 to " +
-                             std::to_string(int32_t(S.FramesX) * S.FramesY - 1));
-    S.SetFrameIndex(Value);
+                             ", not a choice from 0 to " + std::to_string(kSelectorCells - 1));
 }
 
 struct Steps {
@@ -113,7 +113,7 @@ struct Steps {
         E.ResetMissionEvents();
         E.BriefingPage = 1;
     }
-    void FirstMap() { Pending("map"); }
+    void FirstMap() { LoadLevelMap(E.Map, E.BaseDir, 1); }
     void GameOverStrip() {
         E.GameOverFrame = 0;
         E.GameOverTick = GetTickCount();
@@ -123,6 +123,8 @@ struct Steps {
     void ReadSettings() {
         TDSettingsError error;
         if (!LoadSettings(Folder, ConfigList, Settings, error)) throw TDStartupError(error.Text());
+        CheckChoice(Settings.Tank, "tank", Folder);
+        CheckChoice(Settings.Map, "map", Folder);
         E.SoundOn = Settings.SoundOn;
         E.EngineSoundOn = Settings.EngineSoundOn;
         E.CheckBoxes[11].SetChecked(E.SoundOn);
@@ -142,17 +144,20 @@ struct Steps {
         dd.SetBasePath(E.BaseDir);
         dd.CreatePrimarySurfaces(1);
         dd.CreateWorkSurfaces(640, 2000);
-        Pending("main resources");
+        dd.ClearMainResources();
+        dd.LoadMainResources("DATA\\GFX\\", 0);
+        dd.PrepareMainResources(0);
     }
     void StartSound() { plat::PostMessage(E.WindowHandle, WM_PLAYSOUND, 9, 0); }
     void UnitCounts() { Pending("start table counts"); }
     void PlayerTank() { Pending("player tank"); }
     void NotDone() { E.IdleDone = false; }
     void ClearScreen() {
-        Pending("fade to black");
-        DDService().ClearTextBuffer();
-        Pending("clear pixel buffer");
-        DDService().SetActive(true);
+        TDDService& dd = DDService();
+        dd.FadeToColor(10, 0);
+        dd.ClearTextBuffer();
+        dd.ClearPixelBuffer();
+        dd.SetActive(true);
     }
     void Keys() {
         E.ActiveKeys.Up = 38;
@@ -164,7 +169,7 @@ struct Steps {
     }
     void NoMission() { E.MissionLoaded = false; }
     void BlackPalette() {
-        Pending("black palette");
+        DDService().SetBlackPalette();
         WriteLog(0, "Стартовая инициализация ", LOG_OK);
     }
     void CursorAndLevel() {
@@ -180,14 +185,15 @@ struct Steps {
         E.Lightning = std::make_unique<TDLightning>();
     }
     void BriefingBoard() { SetUpSprite(E.BriefingBoardSprite, 20, -10, 604, 346, 1, 1, 0, 0); }
-    void Shapes() { Pending("unit shapes and obstacles"); }
+    void Shapes() {
+        E.UnitShapes = TDUnitShapes{};
+        E.Obstacles = TDObstacles{};
+    }
     void NoCredits() {
         E.Credits = false;
         E.AuthorScreen = false;
     }
-    void GameOptions() {
-        E.SetGameOptions(Settings.BadMode ? 1 : 0, Settings.SuperBarrel ? 1 : 0);
-    }
+    void GameOptions() { E.SetGameOptions(Settings.BadMode ? 1 : 0, Settings.SuperBarrel ? 1 : 0); }
     void Movie() { Pending("movie player"); }
     void LogoVideo() { E.PlayVideo("vormis.dat", 0, 7, 1); }
     void NetPlayers() { Pending("network players"); }
@@ -204,8 +210,8 @@ struct Steps {
         E.PlayerTurretSurface = 20;
     }
     void NetModels() {
-        SelectCell(E.ModelSelector, Settings.Tank, "tank", Folder);
-        SelectCell(E.MapSelector, Settings.Map, "map", Folder);
+        E.ModelSelector.SetFrameIndex(Settings.Tank);
+        E.MapSelector.SetFrameIndex(Settings.Map);
         E.NetMap = static_cast<uint8_t>(E.MapSelector.GetFrameIndex() + 1);
         E.NetGameType = 0;
         E.NetModels[1] = static_cast<uint8_t>(E.ModelSelector.GetFrameIndex());

@@ -22,7 +22,7 @@ struct TDKeyBindings;
 constexpr int32_t kCreditsChordKeys[3] = {45, 36, 35};
 
 class THalvorn {
-  public:
+public:
     static constexpr const char* Caption = "halvorn v1.xx";
 
     // The sound component plays through `backend` (none: the platform's
@@ -64,7 +64,7 @@ class THalvorn {
     plat::WaveList GDXWave;
     plat::InputComponent GDXInput;
 
-  private:
+private:
     void WndProc(plat::MSG& Msg);
 
     plat::Application& App_;

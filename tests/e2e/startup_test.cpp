@@ -1,6 +1,8 @@
 // Whole-program runs of the halvorn executable.
 #include "tests/support/fixtures.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -14,11 +16,62 @@ TEST(Program, HeadlessRunEndsAfterItsFramesWithAFreshLog) {
     TempDir work;
     std::ofstream(work.path() / "process.log") << "left from an earlier run\r\n";
     std::string out;
-    int status = RunProgram({HALVORN_BINARY, "--headless", "--frames", "30", "--data",
+    int status = RunProgram({HALVORN_BINARY, "--headless", "--frames", "60", "--data",
                              testing_support::SampleData().string()},
                             &out, work.path());
     EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(ReadText(work.path() / "process.log").substr(0, 3), "1\r\n");
+    const std::string log = ReadText(work.path() / "process.log");
+    EXPECT_EQ(log.substr(0, 3), "1\r\n");
+    // The display's video-memory report is the one line a sound start-up leaves.
+    EXPECT_NE(log.find("memtotal="), std::string::npos) << log;
+    EXPECT_EQ(log.find("earlier run"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+}
+
+// A copy of the sample data with one file replaced (empty bytes: removed).
+void ReplaceInCopy(const std::filesystem::path& dir, const std::string& relative,
+                   const std::string& bytes, bool remove) {
+    std::filesystem::copy(testing_support::SampleData(), dir,
+                          std::filesystem::copy_options::recursive);
+    if (remove)
+        std::filesystem::remove(dir / relative);
+    else
+        std::ofstream(dir / relative, std::ios::binary) << bytes;
+}
+
+TEST(Program, UnusableSettingsEndTheRunWithStatusOneNamingFileAndKey) {
+    TempDir work;
+    ReplaceInCopy(work.path() / "data", "CONFIG/config.ini",
+                  "sound=1\r\nesound=1\r\nvolume=80\r\nbpp=x\r\n", false);
+    std::string out;
+    int status = RunProgram(
+        {HALVORN_BINARY, "--headless", "--frames", "60", "--data", (work.path() / "data").string()},
+        &out, work.path());
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("config.ini"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"bpp\""), std::string::npos) << out;
+    const std::string log = ReadText(work.path() / "process.log");
+    EXPECT_NE(log.find("config.ini"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"bpp\""), std::string::npos) << log;
+    // The display never started.
+    EXPECT_EQ(log.find("memtotal="), std::string::npos) << log;
+}
+
+TEST(Program, AMissingOrDamagedSoundBankIsLoggedAndTheRunGoesOn) {
+    for (bool remove : {true, false}) {
+        SCOPED_TRACE(remove ? "missing" : "damaged");
+        TempDir work;
+        // A RIFF header that promises a wave and ends before its format.
+        ReplaceInCopy(work.path() / "data", "DATA/SFX/sfx.dat",
+                      std::string("RIFF\x10\0\0\0WAVEfmt ", 16), remove);
+        std::string out;
+        int status = RunProgram({HALVORN_BINARY, "--headless", "--frames", "20", "--data",
+                                 (work.path() / "data").string()},
+                                &out, work.path());
+        EXPECT_EQ(status, 0) << out;
+        const std::string log = ReadText(work.path() / "process.log");
+        EXPECT_NE(log.find("sfx.dat"), std::string::npos) << log;
+    }
 }
 
 TEST(Program, BadCommandLinesSayWhatIsWrong) {
@@ -45,7 +98,8 @@ TEST(Program, ScriptErrorNamesTheLine) {
     TempDir work;
     std::ofstream(work.path() / "s.txt") << "1 key 13 down\n2 explode\n";
     std::string out;
-    EXPECT_EQ(RunProgram({HALVORN_BINARY, "--headless", "--script", "s.txt"}, &out, work.path()), 2);
+    EXPECT_EQ(RunProgram({HALVORN_BINARY, "--headless", "--script", "s.txt"}, &out, work.path()),
+              2);
     EXPECT_NE(out.find("s.txt:2"), std::string::npos) << out;
 }
 

@@ -1,0 +1,286 @@
+// The main window's start-up, game loop, sound upkeep and keyboard and mouse
+// handlers, over the sample data with the recording sound backend.
+#include "display/log.h"
+#include "platform/events_sdl.h"
+#include "platform/form.h"
+#include "platform/keys.h"
+#include "platform/sound_recording.h"
+#include "shell/main_window.h"
+#include "tests/shell/shell_fixture.h"
+
+#include <algorithm>
+
+namespace {
+
+using shell_testing::ShellTest;
+
+class MainWindowTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        auto backend = std::make_unique<plat::RecordingSoundBackend>();
+        rec = backend.get();
+        window = std::make_unique<THalvorn>(platform.app, std::move(backend), &pump);
+    }
+    void TearDown() override {
+        window.reset();
+        ShellTest::TearDown();
+    }
+    size_t PlaysOf(int item) const {
+        const std::string buffer = "buffer " + std::to_string(item + 1) + " ";
+        return size_t(std::count_if(rec->Calls().begin(), rec->Calls().end(), [&](auto& c) {
+            return c.rfind("play", 0) == 0 && c.find(buffer) != std::string::npos;
+        }));
+    }
+    std::vector<int32_t> Slots(plat::InputState s) {
+        plat::KeySlots& k = window->GDXInput.Keys(s);
+        return {k[1], k[2], k[3]};
+    }
+
+    plat::EventPump pump;
+    plat::RecordingSoundBackend* rec = nullptr;
+    std::unique_ptr<THalvorn> window;
+};
+
+TEST_F(MainWindowTest, StartUpRunsTheEngineAndInstallsTheLoopLast) {
+    // The idle hook must not be there while the engine starts.
+    bool idleDuringInit = true;
+    SetEngineStepObserver([&](std::string_view s) {
+        if (s == "begin") idleDuringInit = bool(platform.app.OnIdle);
+    });
+    window->FormCreate();
+    EXPECT_FALSE(idleDuringInit);
+    EXPECT_TRUE(platform.app.OnIdle);
+    EXPECT_TRUE(platform.app.OnMessage);
+    EXPECT_EQ(window->ExitStatus(), 0);
+    EXPECT_EQ(window->GDXWave.Count(), 44u);
+    EXPECT_EQ(engine->WindowHandle, window->Handle());
+    EXPECT_EQ(engine->SoundComponent, &window->GDXSound);
+    EXPECT_EQ(engine->Input, &window->GDXInput);
+    EXPECT_EQ(engine->BaseDir, folder);
+
+    const plat::FormSettings& form = plat::MainForm();
+    EXPECT_EQ(form.Caption, "halvorn v1.xx");
+    EXPECT_TRUE(form.CursorHidden && form.Borderless && form.Maximized);
+    EXPECT_EQ(form.Region, plat::Rect(0, 0, 640, 480));
+
+    // The sound switch has opened the device and the alarm loops.
+    EXPECT_TRUE(window->GDXSound.Initialized());
+    EXPECT_TRUE(window->GDXWave.Find(6)->Looped());
+
+    // Queued: the start-up sound, then the volume of the settings.
+    std::vector<plat::MSG> q = TakeQueue();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].message, WM_PLAYSOUND);
+    EXPECT_EQ(q[0].wParam, 9u);
+    EXPECT_EQ(q[1].message, WM_SETVOLUME);
+    EXPECT_EQ(q[1].wParam, 80u);
+    EXPECT_EQ(q[1].hwnd, window->Handle());
+}
+
+TEST_F(MainWindowTest, KeySlotsAtStartUp) {
+    window->FormCreate();
+    using plat::InputButton;
+    using plat::InputState;
+    using V = std::vector<int32_t>;
+    EXPECT_EQ(Slots(InputState::Up), (V{75, 38, 104}));
+    EXPECT_EQ(Slots(InputState::Down), (V{74, 40, 98}));
+    EXPECT_EQ(Slots(InputState::Left), (V{72, 37, 100}));
+    EXPECT_EQ(Slots(InputState::Right), (V{76, 39, 102}));
+    for (int n = 3; n <= 7; ++n)
+        EXPECT_EQ(Slots(InputButton(n)), (V(3, 46 + n))) << n;
+    EXPECT_EQ(Slots(InputButton(11)), (V{69, 0, 0}));
+    EXPECT_EQ(Slots(InputButton(22)), (V{0, 0, 0}));
+    EXPECT_EQ(Slots(InputButton(28)), (V{13, 0, 0}));
+    EXPECT_EQ(Slots(InputButton(29)), (V{9, 0, 0}));
+    EXPECT_EQ(Slots(InputButton(30)), (V{18, 0, 0}));
+    EXPECT_EQ(Slots(InputButton(31)), (V{32, 0, 0}));
+    EXPECT_EQ(Slots(InputButton(32)), (V{27, 0, 0}));
+    // The credits chord: three keys found in no other slot.
+    std::vector<int32_t> used;
+    for (int s = 0; s < plat::kInputStateCount; ++s)
+        for (int k = 1; k <= 3; ++k)
+            used.push_back(window->GDXInput.KeyAssigns[s][k]);
+    for (int n : {21, 23, 24}) {
+        V slots = Slots(InputButton(n));
+        ASSERT_NE(slots[0], 0) << n;
+        EXPECT_EQ(std::count(used.begin(), used.end(), slots[0]), 1) << n;
+    }
+}
+
+TEST_F(MainWindowTest, FramesRunOnlyWhileActiveAndCommandsRunRegardless) {
+    window->FormCreate();
+    platform.app.RunOnce();
+    EXPECT_EQ(platform.app.Frames(), 1u);
+    EXPECT_EQ(PlaysOf(9), 1u);
+    EXPECT_EQ(window->GDXSound.PrimaryVolume(), -400);
+
+    pump.Focus(false);
+    platform.app.PostMessage(window->Handle(), WM_PLAYSOUND, 2, 0);
+    const plat::MouseReading before = window->GDXInput.Mouse;
+    pump.Motion(15, 0);
+    for (int i = 0; i < 3; ++i)
+        platform.app.RunOnce();
+    EXPECT_EQ(platform.app.Frames(), 1u);
+    EXPECT_EQ(PlaysOf(2), 1u);
+    window->GDXInput.Update(); // what a frame would read: nothing
+    EXPECT_EQ(window->GDXInput.Mouse.X, before.X);
+
+    pump.Focus(true);
+    platform.app.RunOnce();
+    EXPECT_EQ(platform.app.Frames(), 2u);
+}
+
+TEST_F(MainWindowTest, SoundUpkeepFollowsTheEngineFlags) {
+    window->FormCreate();
+    TakeQueue();
+    plat::WaveItem& alarm = *window->GDXWave.Find(6);
+    window->GDXWave.Find(5)->Play(false);
+    alarm.Play(false);
+
+    engine->LoopSound6Off = true;
+    window->SyncSound();
+    EXPECT_FALSE(alarm.Looped());
+    EXPECT_EQ(alarm.Voices(), 0u); // a change of looping stops the item
+    engine->LoopSound6Off = false;
+    window->SyncSound();
+    EXPECT_TRUE(alarm.Looped());
+
+    engine->GameOver = true;
+    window->SyncSound();
+    EXPECT_EQ(window->GDXWave.Find(5)->Voices(), 0u);
+    EXPECT_FALSE(alarm.Looped());
+
+    engine->SoundOn = false;
+    window->SyncSound();
+    EXPECT_FALSE(window->GDXSound.Initialized());
+    engine->SoundOn = true;
+    window->SyncSound();
+    EXPECT_TRUE(window->GDXSound.Initialized());
+}
+
+TEST_F(MainWindowTest, UnusableSettingsEndTheProgramWithTheFileNamed) {
+    WriteConfig("sound=1\r\nesound=1\r\nbpp=16\r\n");
+    window->FormCreate();
+    EXPECT_EQ(window->ExitStatus(), 1);
+    ASSERT_EQ(plat::RecordedMessageBoxes().size(), 1u);
+    const std::string text = plat::RecordedMessageBoxes()[0].text;
+    EXPECT_NE(text.find("config.ini"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"volume\""), std::string::npos) << text;
+    const std::string log = platform.LogText();
+    EXPECT_NE(log.find("config.ini"), std::string::npos) << log;
+    EXPECT_NE(log.find("....Fail"), std::string::npos) << log;
+    // No half-started window: neither hook, no display, and the quit waits.
+    EXPECT_FALSE(platform.app.OnIdle);
+    EXPECT_FALSE(platform.app.OnMessage);
+    EXPECT_FALSE(dd->DDraw);
+    platform.app.Run();
+    EXPECT_TRUE(platform.app.Terminated());
+    EXPECT_EQ(platform.app.Frames(), 0u);
+}
+
+TEST_F(MainWindowTest, AMissingOrDamagedBankIsLoggedAndTheGameGoesOnSilent) {
+    const std::filesystem::path bank = plat::ResolvePath(folder + "data\\sfx\\sfx.dat");
+    const std::vector<uint8_t> whole = testing_support::ReadBytes(bank);
+    ASSERT_GT(whole.size(), 200u);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes; // empty: no file
+    } cases[] = {
+        {"missing", {}},
+        {"cut short", std::vector<uint8_t>(whole.begin(), whole.begin() + 200)},
+        {"not a bank", std::vector<uint8_t>(300, 0x5A)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        FreshEngine();
+        platform.app.OnIdle = nullptr;
+        RecreateLog();
+        std::filesystem::remove(bank);
+        if (!c.bytes.empty()) {
+            ASSERT_TRUE(plat::ReplaceFile(bank.string(), c.bytes));
+        }
+        window = std::make_unique<THalvorn>(platform.app,
+                                            std::make_unique<plat::RecordingSoundBackend>());
+        window->FormCreate();
+        EXPECT_EQ(window->GDXWave.Count(), 0u);
+        const std::string log = platform.LogText();
+        EXPECT_NE(log.find(bank.string()), std::string::npos) << log;
+        EXPECT_EQ(window->ExitStatus(), 0);
+        EXPECT_TRUE(platform.app.OnIdle);
+        // Commands for items the empty list lacks are ignored.
+        const uint64_t frames = platform.app.Frames();
+        platform.app.RunOnce();
+        EXPECT_EQ(platform.app.Frames(), frames + 1);
+    }
+}
+
+TEST_F(MainWindowTest, AWaitingBindingTakesTheNextKeyEscIncluded) {
+    window->FormCreate();
+    TakeQueue();
+    engine->ControlsPage = true;
+    engine->CheckBoxes[1].SetChecked(true);
+    engine->ActiveKeys.Up = 87;
+    engine->ActiveKeys.Briefing = 66;
+    pump.Key(plat::VK_ESCAPE, true);
+    platform.app.ProcessMessages();
+    EXPECT_EQ(engine->EditedKeys.Up, plat::VK_ESCAPE);
+    // The input component gets the active bindings' direction and pause keys.
+    EXPECT_EQ(Slots(plat::InputState::Up)[0], 87);
+    EXPECT_EQ(Slots(plat::InputButton(31))[0], 66);
+    EXPECT_EQ(Slots(plat::InputState::Down)[0], engine->ActiveKeys.Down);
+
+    // With no row checked a key press binds nothing.
+    engine->CheckBoxes[1].SetChecked(false);
+    pump.Key(plat::VK_ESCAPE, false);
+    pump.Key('Q', true);
+    platform.app.ProcessMessages();
+    EXPECT_EQ(engine->EditedKeys.Up, plat::VK_ESCAPE);
+}
+
+TEST_F(MainWindowTest, TypedCharactersReachOnlyTheEntriesWhoseSetHoldsThem) {
+    window->FormCreate();
+    TakeQueue();
+    engine->NameEntryActive = true;
+    engine->AddressEntryActive = true;
+    engine->AddressEntry.clear();
+    for (int code : {int('a'), int('Z'), int('7'), int(' '), int('.'), int('-'), int('_'), 9, 27,
+                     13, 0xC0, 0xFF, 0xBF, int('/')})
+        pump.Char(code);
+    platform.app.ProcessMessages();
+    EXPECT_EQ(engine->NameEntry, "aZ7 \xC0\xFF");
+    EXPECT_EQ(engine->AddressEntry, "aZ7 .\xC0\xFF");
+    pump.Char(8);
+    platform.app.ProcessMessages();
+    EXPECT_EQ(engine->NameEntry, "aZ7 \xC0");
+    EXPECT_EQ(engine->AddressEntry, "aZ7 .\xC0");
+
+    engine->NameEntryActive = false;
+    pump.Char('x');
+    platform.app.ProcessMessages();
+    EXPECT_EQ(engine->NameEntry, "aZ7 \xC0");
+    EXPECT_EQ(engine->AddressEntry, "aZ7 .\xC0x");
+}
+
+TEST_F(MainWindowTest, ReleasingTheRightButtonEndsItsFireAndTheLeftDoesNothing) {
+    window->FormCreate();
+    TakeQueue();
+    steps.clear();
+    pump.Button(0, true);
+    pump.Button(0, false);
+    pump.Button(1, true);
+    pump.Button(1, false);
+    platform.app.ProcessMessages();
+    EXPECT_EQ(steps, (std::vector<std::string>{"pending: MouseClick 0", "pending: MouseClick 1",
+                                               "pending: ReleaseRightButton"}));
+}
+
+TEST_F(MainWindowTest, DestroyingTheWindowRemovesTheIdleHookOnly) {
+    window->FormCreate();
+    window->FormDestroy();
+    EXPECT_FALSE(platform.app.OnIdle);
+    EXPECT_TRUE(platform.app.OnMessage);
+}
+
+} // namespace
