@@ -22,7 +22,8 @@ void Pending(std::string_view name) {
 }
 
 // Runs a link, or notes that its module is still to come.
-template <class Fn, class... Args> void Call(const Fn& link, std::string_view name, Args&&... args) {
+template <class Fn, class... Args>
+void Call(const Fn& link, std::string_view name, Args&&... args) {
     if (link)
         link(std::forward<Args>(args)...);
     else
@@ -92,13 +93,27 @@ void SetScreen(TDGameEngine& E, bool MainMenu, bool Mission, bool ExitConfirm, b
 
 void AfterVideo(TDGameEngine& E) {
     switch (E.VideoReturn) {
-    case 0: SetScreen(E, true, false, false, false, false, false, false); break;
-    case 1: SetScreen(E, false, true, false, false, false, false, false); break;
-    case 2: SetScreen(E, false, false, true, false, false, false, false); break;
-    case 3: SetScreen(E, false, false, false, true, false, false, false); break;
-    case 4: SetScreen(E, false, false, false, false, true, false, false); break;
-    case 5: SetScreen(E, false, false, false, false, false, true, false); break;
-    case 6: SetScreen(E, false, false, false, false, false, false, true); break;
+    case 0:
+        SetScreen(E, true, false, false, false, false, false, false);
+        break;
+    case 1:
+        SetScreen(E, false, true, false, false, false, false, false);
+        break;
+    case 2:
+        SetScreen(E, false, false, true, false, false, false, false);
+        break;
+    case 3:
+        SetScreen(E, false, false, false, true, false, false, false);
+        break;
+    case 4:
+        SetScreen(E, false, false, false, false, true, false, false);
+        break;
+    case 5:
+        SetScreen(E, false, false, false, false, false, true, false);
+        break;
+    case 6:
+        SetScreen(E, false, false, false, false, false, false, true);
+        break;
     case 7:
         // The start-up chain: the logo, the introduction, then the players.
         if (E.VideoNext == 0) {
@@ -108,7 +123,8 @@ void AfterVideo(TDGameEngine& E) {
             WriteLog(0, "playerselect", LOG_OK);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -171,14 +187,15 @@ std::vector<TDResultsRow> ResultsRows(const TDGameEngine& E, const TDBattleReado
     if (E.Mission >= 4)
         rows.push_back({300, "              Rockets for MVP", value(Battle.WeaponAmmo[3])});
     if (E.Mission >= 5)
-        rows.push_back({320, "              Ammo for rapid autocannon ", value(Battle.WeaponAmmo[5])});
+        rows.push_back(
+            {320, "              Ammo for rapid autocannon ", value(Battle.WeaponAmmo[5])});
     rows.push_back({340, "              Armor ", value(Battle.Health) + "%"});
     rows.push_back({370, "              Time in mission ",
                     "  : " + ElapsedText(MissionClockTick - MissionStartTick)});
-    rows.push_back({400, "              Overall mission rating ",
-                    value(MissionRating(E.TanksLeft, E.DefencesLeft, Battle.TankCount,
-                                        Battle.TowerCount)) +
-                        "%"});
+    rows.push_back(
+        {400, "              Overall mission rating ",
+         value(MissionRating(E.TanksLeft, E.DefencesLeft, Battle.TankCount, Battle.TowerCount)) +
+             "%"});
     return rows;
 }
 

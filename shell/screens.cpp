@@ -219,7 +219,7 @@ void MissionSelect(TDGameEngine& E) {
     TDPlayerProfile& p = E.Profile;
     if (p.NoviceProgress > 10) p.NoviceProgress = 10;
     if (p.ExpertProgress > 10) p.ExpertProgress = 10;
-    const int32_t progress = E.Difficulty == 0 ? p.NoviceProgress
+    const int32_t progress = E.Difficulty == 0   ? p.NoviceProgress
                              : E.Difficulty == 1 ? p.ExpertProgress
                                                  : 0;
     Buttons(E, 19, 18 + progress);

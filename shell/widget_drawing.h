@@ -6,8 +6,8 @@
 #include <cstdint>
 
 // Pictures the widgets are drawn from.
-constexpr uint8_t kEditBoxSurface = 5;   // "EditBox"
-constexpr uint8_t kDialogsSurface = 6;   // "DIALOGS": dialog frame, buttons, check boxes
+constexpr uint8_t kEditBoxSurface = 5;    // "EditBox"
+constexpr uint8_t kDialogsSurface = 6;    // "DIALOGS": dialog frame, buttons, check boxes
 constexpr uint8_t kPergamentSurface = 56; // "Pergament": the parchment frame
 
 // The brackets round a name being typed step 11 pixels a character, whatever

@@ -33,7 +33,8 @@ protected:
         L.HaltLocalTank = [this](TDGameEngine&) { Note("HaltLocalTank"); };
         L.ProcessInput = [this](TDGameEngine&) { Note("ProcessInput"); };
         L.FollowCamera = [this](TDGameEngine&) { Note("FollowCamera"); };
-        L.SetScreen = [this](TDGameEngine&, bool a, bool b, bool c, bool d, bool e, bool f, bool g) {
+        L.SetScreen = [this](TDGameEngine&, bool a, bool b, bool c, bool d, bool e, bool f,
+                             bool g) {
             std::string s = "SetScreen ";
             for (bool v : {a, b, c, d, e, f, g})
                 s += v ? '1' : '0';
@@ -290,8 +291,9 @@ TEST_F(Frame, StartUpVideosLeadToThePlayerSelection) {
     EXPECT_TRUE(engine->PlayerSelect);
     EXPECT_FALSE(engine->VideoRequested);
     EXPECT_FALSE(engine->VideoPlaying);
-    const std::vector<std::string> names = {"MovieSetFileName " + base + "data\\gfx\\vf\\vormis.dat",
-                                            "MovieSetFileName " + base + "data\\gfx\\vf\\start.dat"};
+    const std::vector<std::string> names = {
+        "MovieSetFileName " + base + "data\\gfx\\vf\\vormis.dat",
+        "MovieSetFileName " + base + "data\\gfx\\vf\\start.dat"};
     std::vector<std::string> seen;
     for (const std::string& c : calls)
         if (c.rfind("MovieSetFileName", 0) == 0) seen.push_back(c);
@@ -303,9 +305,15 @@ TEST_F(Frame, EveryReturnStateLeadsToItsScreen) {
     const struct {
         int32_t Return;
         const char* Call;
-    } cases[] = {{0, "SetScreen 1000000"}, {1, "SetScreen 0100000"}, {2, "SetScreen 0010000"},
-                 {3, "SetScreen 0001000"}, {4, "SetScreen 0000100"}, {5, "SetScreen 0000010"},
-                 {6, "SetScreen 0000001"}, {8, nullptr},           {-1, nullptr}};
+    } cases[] = {{0, "SetScreen 1000000"},
+                 {1, "SetScreen 0100000"},
+                 {2, "SetScreen 0010000"},
+                 {3, "SetScreen 0001000"},
+                 {4, "SetScreen 0000100"},
+                 {5, "SetScreen 0000010"},
+                 {6, "SetScreen 0000001"},
+                 {8, nullptr},
+                 {-1, nullptr}};
     for (const auto& c : cases) {
         calls.clear();
         engine->PlayVideo("x.dat", 1, c.Return, 3);
@@ -413,7 +421,7 @@ TEST_F(Frame, TheCursorShowsTheLocalTanksGunsAndTheReadySignalSoundsOnce) {
         int32_t Ammo;
         int32_t Frame;
     } cases[] = {
-        {true, false, true, 5, 1},  {true, true, true, 5, 3},   {true, true, false, 5, 4},
+        {true, false, true, 5, 1},  {true, true, true, 5, 3},    {true, true, false, 5, 4},
         {true, true, true, 0, 4},   {false, false, false, 0, 2}, {false, true, true, 9, 5},
         {false, true, false, 9, 6}, {false, true, true, 0, 6},
     };

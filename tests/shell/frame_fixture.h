@@ -22,7 +22,6 @@ protected:
             if (step.rfind("pending: ", 0) == 0) pending.emplace_back(step.substr(9));
         });
         engine->Init(window, base);
-        LoadLevel(0);
         // Past the start-up: no video waits, no screen is up.
         engine->VideoRequested = false;
         engine->CursorSprite().SetFrameIndex(0);

@@ -52,7 +52,8 @@ TEST_F(WidgetDrawing, HiddenWidgetsDrawNothingButAWindowKeepsItsCaption) {
     SetWidgetVisible(w, false);
     E.DrawWindow(w);
     EXPECT_EQ(BackPixelsDrawn(kScreen), 0);
-    EXPECT_GT(TextPixels(plat::Rect(w.CaptionX, w.CaptionY, w.CaptionX + 150, w.CaptionY + 17)), 50);
+    EXPECT_GT(TextPixels(plat::Rect(w.CaptionX, w.CaptionY, w.CaptionX + 150, w.CaptionY + 17)),
+              50);
 
     SetWidgetVisible(w, true);
     E.DrawWindow(w);
@@ -171,8 +172,8 @@ TEST_F(WidgetDrawing, TextGoesToTheTextBufferInEitherFontAndIsClippedAtTheEdges)
     }
 
     // Half a glyph past an edge still shows its other half.
-    for (auto [x, y] : {std::pair{-7, 200}, std::pair{633, 200}, std::pair{300, -8},
-                        std::pair{300, 471}}) {
+    for (auto [x, y] :
+         {std::pair{-7, 200}, std::pair{633, 200}, std::pair{300, -8}, std::pair{300, 471}}) {
         dd.ClearTextBuffer();
         EXPECT_NO_THROW(E.DrawText(x, y, "WW", 0));
         EXPECT_GT(TextPixels(kScreen), 0) << x << "," << y;
@@ -198,8 +199,7 @@ TEST_F(WidgetDrawing, AWindowShowsThePlainPointerOnlyOverItselfDuringAMission) {
         bool Over;
     } cases[] = {
         {220, 180, true, false, false, 0, true}, // edges count
-        {430, 365, true, false, false, 0, true},
-        {431, 200, true, false, false, 1, false},
+        {430, 365, true, false, false, 0, true},   {431, 200, true, false, false, 1, false},
         {100, 100, false, false, false, 4, false}, // no mission: untouched
         {100, 100, true, true, false, 4, false},   // the orders overlay keeps it
         {100, 100, true, false, true, 4, true},    // an earlier window had it
