@@ -200,7 +200,7 @@ std::vector<TDResultsRow> ResultsRows(const TDGameEngine& E, const TDBattleReado
 }
 
 int32_t BattleCursorFrame(const TDBattleReadout& Battle) {
-    const bool weaponUsable = Battle.WeaponReady && Battle.WeaponAmmo[Battle.CurrentWeapon] > 0;
+    const bool weaponUsable = Battle.WeaponReady && Battle.CurrentWeaponAmmo > 0;
     if (!Battle.HasWeapon1) return Battle.MainGunLoaded ? 1 : 2;
     if (Battle.MainGunLoaded) return weaponUsable ? 3 : 4;
     return weaponUsable ? 5 : 6;

@@ -17,11 +17,11 @@ struct TDGameEngine;
 // What the frame reads of the battle: the local player's tank, the start
 // table's counts and the wrecks some failure messages wait for.
 struct TDBattleReadout {
-    bool MainGunLoaded = false; // reload over and shells left
-    bool HasWeapon1 = false;    // weapon slot 1 owned
-    bool WeaponReady = false;   // the current weapon can fire
-    int32_t CurrentWeapon = 0;
-    Array<int32_t, 0, 9, "WeaponAmmo"> WeaponAmmo{};
+    bool MainGunLoaded = false;                      // reload over and shells left
+    bool HasWeapon1 = false;                         // weapon slot 1 owned
+    bool WeaponReady = false;                        // the current weapon can fire
+    int32_t CurrentWeaponAmmo = 0;                   // what the current weapon has left
+    Array<int32_t, 0, 9, "WeaponAmmo"> WeaponAmmo{}; // by weapon slot
     int32_t Shells = 0;
     int32_t Health = 0;
     int32_t TankCount = 0;  // computer tanks of the start table

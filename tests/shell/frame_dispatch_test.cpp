@@ -430,8 +430,7 @@ TEST_F(Frame, TheCursorShowsTheLocalTanksGunsAndTheReadySignalSoundsOnce) {
         b.MainGunLoaded = c.Loaded;
         b.HasWeapon1 = c.Has1;
         b.WeaponReady = c.Ready;
-        b.CurrentWeapon = 4;
-        b.WeaponAmmo[4] = c.Ammo;
+        b.CurrentWeaponAmmo = c.Ammo;
         EXPECT_EQ(BattleCursorFrame(b), c.Frame) << c.Loaded << c.Has1 << c.Ready << c.Ammo;
     }
 
