@@ -9,7 +9,7 @@
 
 // The settings file's lines, in the file's code page, in file order.
 class TDConfigList {
-public:
+  public:
     std::vector<std::string> Lines;
 
     // Replaces the list with the lines of Text, split at CR, LF or CR LF.
@@ -31,7 +31,7 @@ public:
     // "Name=Value"; an empty value removes that line.
     void SetValue(std::string_view Name, std::string_view Value);
 
-private:
+  private:
     long IndexOfName(std::string_view Name) const;
 };
 
