@@ -12,6 +12,7 @@
 #include "objects/collision.h"
 #include "objects/lightning.h"
 #include "objects/snow.h"
+#include "objects/tank.h"
 #include "platform/app.h"
 #include "shell/profiles.h"
 
@@ -225,7 +226,8 @@ struct TDGameEngine {
     int32_t LastReadLength = 0;
     std::vector<uint8_t> SendBuffer;
 
-    // templates: `TankTemplates` [0..10] come with the tank record.
+    // templates
+    TDTankTemplates TankTemplates;
 
     // connection
     bool ClientConnected = false;

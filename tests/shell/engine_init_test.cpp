@@ -60,7 +60,6 @@ TEST_F(EngineInitTest, StepsRunInOrderWithThePendingOnesInTheirPlaces) {
         "pending: network players",
         "selectors",
         "tank templates",
-        "pending: tank templates",
         "player surfaces",
         "network models",
         "address",
@@ -132,6 +131,11 @@ TEST_F(EngineInitTest, StartUpFromTheSampleDataLeavesTheFirstFrameReady) {
     EXPECT_EQ(engine->ActiveKeys.Up, 38);
     EXPECT_EQ(engine->ActiveKeys.Fire, 17);
     EXPECT_EQ(engine->EditedKeys.Left, 37);
+    // The menu tanks wait off the map; the computer models carry their health.
+    EXPECT_EQ(engine->TankTemplates[0].GetX(), -1000);
+    EXPECT_EQ(engine->TankTemplates[4].GetType(), 4);
+    EXPECT_EQ(engine->TankTemplates[2].Health, 60);
+    EXPECT_EQ(engine->TankTemplates[5].Health, 1000);
 }
 
 TEST_F(EngineInitTest, SpritesStandWhereTheHudAndMenusExpectThem) {
