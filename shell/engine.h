@@ -188,6 +188,7 @@ struct TDGameEngine {
 
     // menu state
     bool CursorOverWindow = false;
+    bool ReadySoundDone = false; // the main gun's ready signal has sounded
 
     // effects: `LaserBursts` and the snow drift come with the beams and the
     // camera, the HUD's last shown values with the HUD.
@@ -235,8 +236,24 @@ struct TDGameEngine {
     void PlayVideo(const std::string& Name, int32_t Next, int32_t ReturnState, int32_t Palette);
     void LoadPlayerList();
 
-    // The frame. The dispatcher comes with the screens; until then a frame
-    // only flips.
+    // The menu builders (menus.cpp), run by Init in this order.
+    void CreateMenuWindows();
+    void CreateMenuButtons();
+    void CreateOptionLabels();
+    void CreateEditBoxes();
+    void CreateVolumeSlider();
+
+    // Widget and text drawing (widget_drawing.cpp).
+    void DrawWindow(const TDWindow& W);
+    void DrawButton(const TDButton& B);
+    void DrawCheckBox(const TDCheckBox& C);
+    void DrawEditBox(const TDEditBox& E);
+    void DrawProgressBar(const TDProgressBar& P);
+    // Font 0 is the small font, 1 the large one; another number draws nothing.
+    void DrawText(int32_t X, int32_t Y, std::string_view S, int32_t Font);
+
+    // One frame: the battle, the flagged screens, the video, input, camera,
+    // text, cursor and the flip (frame.cpp, screens.cpp).
     void RunFrame();
 
     // What the main window asks of the engine.
