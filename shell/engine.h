@@ -244,6 +244,13 @@ struct TDGameEngine {
     void PlayVideo(const std::string& Name, int32_t Next, int32_t ReturnState, int32_t Palette);
     void LoadPlayerList();
 
+    // The menu builders (menus.cpp), run by Init in this order.
+    void CreateMenuWindows();
+    void CreateMenuButtons();
+    void CreateOptionLabels();
+    void CreateEditBoxes();
+    void CreateVolumeSlider();
+
     // The frame. The dispatcher comes with the screens; until then a frame
     // only flips.
     void RunFrame();
