@@ -574,8 +574,11 @@ void TDGameEngine::GoBack() {
         return;
     }
     if (NetGameRunning && NetGameLoaded) {
+        // The main menu of a running network game: going on would take the
+        // same key press on to the exit confirmation.
         SetScreenMainMenu(E);
         NetGameRunning = false;
+        return;
     }
     if (MainMenu && !MissionLoaded && !NetGameRunning)
         SetScreen(false, false, true, false, false, false, false);
