@@ -88,11 +88,6 @@ void TDGameEngine::LoadPlayerList() {
     ::LoadPlayerList(BaseDir, Players);
 }
 
-void TDGameEngine::RunFrame() {
-    // The frame dispatcher goes here; until it is written a frame only flips.
-    DDService().Flip();
-}
-
 void TDGameEngine::SetViewPosition(int32_t X, int32_t Y) {
     ViewX = X;
     ViewY = Y;

@@ -12,6 +12,7 @@
 #include "objects/collision.h"
 #include "objects/lightning.h"
 #include "objects/snow.h"
+#include "objects/tank.h"
 #include "platform/app.h"
 #include "shell/profiles.h"
 
@@ -198,6 +199,7 @@ struct TDGameEngine {
 
     // menu state
     bool CursorOverWindow = false;
+    bool ReadySoundDone = false; // the main gun's ready signal has sounded
 
     // effects: `LaserBursts` comes with the beams, the HUD's last shown
     // values with the HUD.
@@ -226,7 +228,8 @@ struct TDGameEngine {
     int32_t LastReadLength = 0;
     std::vector<uint8_t> SendBuffer;
 
-    // templates: `TankTemplates` [0..10] come with the tank record.
+    // templates
+    TDTankTemplates TankTemplates;
 
     // connection
     bool ClientConnected = false;
@@ -276,8 +279,17 @@ struct TDGameEngine {
     void CreateEditBoxes();
     void CreateVolumeSlider();
 
-    // The frame. The dispatcher comes with the screens; until then a frame
-    // only flips.
+    // Widget and text drawing (widget_drawing.cpp).
+    void DrawWindow(const TDWindow& W);
+    void DrawButton(const TDButton& B);
+    void DrawCheckBox(const TDCheckBox& C);
+    void DrawEditBox(const TDEditBox& E);
+    void DrawProgressBar(const TDProgressBar& P);
+    // Font 0 is the small font, 1 the large one; another number draws nothing.
+    void DrawText(int32_t X, int32_t Y, std::string_view S, int32_t Font);
+
+    // One frame: the battle, the flagged screens, the video, input, camera,
+    // text, cursor and the flip (frame.cpp, screens.cpp).
     void RunFrame();
 
     // What the main window asks of the engine.

@@ -204,7 +204,7 @@ struct Steps {
         SetUpSprite(E.MapSelector, host.X + 151, host.Y + 51, 80, 80, 10, 1, 0, 0);
         E.MapSelector.SetFrameIndex(0);
     }
-    void TankTemplates() { Pending("tank templates"); }
+    void TankTemplates() { InitTankTemplates(E.TankTemplates, E.ViewX, E.ViewY, E.Difficulty); }
     void PlayerSurfaces() {
         E.PlayerHullSurface = 19;
         E.PlayerTurretSurface = 20;

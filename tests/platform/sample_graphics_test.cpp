@@ -1,6 +1,7 @@
 // The sample data's graphics against the game's own tables: every module the
 // game loads exists under DATA/GFX with every picture it asks for, at the
 // size and frame grid the drawing code addresses.
+#include "display/resource_tables.h"
 #include "platform/bitmap.h"
 #include "platform/modules.h"
 #include "tests/support/fixtures.h"
@@ -13,140 +14,7 @@
 
 namespace {
 
-const char* const kPictureNames[101] = {"Title",
-                                        "Logo",
-                                        "StatisticScreen",
-                                        "GameOver",
-                                        "bitFONT",
-                                        "EditBox",
-                                        "DIALOGS",
-                                        "iMOUSE",
-                                        "HUD",
-                                        "HUDFont",
-                                        "ARMORex",
-                                        "TurretAmmo",
-                                        "ObjectExplode",
-                                        "EarthExplode",
-                                        "MortairAmmo",
-                                        "TankFire",
-                                        "TowerFire",
-                                        "MortairControl",
-                                        "ARMOR2",
-                                        "EAGLEcorps",
-                                        "EAGLEtower",
-                                        "Tower1Up",
-                                        "Tower1",
-                                        "KingTigerCorps",
-                                        "KingTigerTower",
-                                        "Mortair1",
-                                        "PantherTower",
-                                        "Mortair2",
-                                        "Truck1",
-                                        "EMTowerUp",
-                                        "EMTower",
-                                        "Mine1",
-                                        "MineLayer",
-                                        "Biplane",
-                                        "Cubel",
-                                        "SSTigerTower",
-                                        "SSTigerCorps",
-                                        "OilTank1",
-                                        "OilTank2",
-                                        "EnemyAirCraft1",
-                                        "EnemyAirCraft2",
-                                        "AACannon1",
-                                        "AACannon2",
-                                        "AACannon3",
-                                        "AACannon4",
-                                        "PowerStation",
-                                        "WareHouse",
-                                        "Boxes1",
-                                        "Boxes2",
-                                        "Boxes3",
-                                        "PzTruck",
-                                        "SSDTigerTower",
-                                        "RocketExplode",
-                                        "RocketSmoke",
-                                        "SmallRocket",
-                                        "BitFont2",
-                                        "Pergament",
-                                        "LaserPU",
-                                        "RocketPU",
-                                        "RocketAmmo",
-                                        "CrashSiteSmoke",
-                                        "CaveAlert",
-                                        "SystemPalette",
-                                        "CallSymbol",
-                                        "LTTowerUp",
-                                        "LTTower",
-                                        "SSXTigerTower",
-                                        "SSXTigerCorps",
-                                        "ReLoadSpeedUp",
-                                        "EAGLEtowerEx",
-                                        "MessageBoard",
-                                        "PzTrain",
-                                        "SecretResearchLab",
-                                        "ScorpCorps",
-                                        "ScorpTower",
-                                        "ShipTower",
-                                        "SSPTCorps",
-                                        "SSPTTower",
-                                        "Life",
-                                        "mg264",
-                                        "BuggyCorps",
-                                        "BuggyTower",
-                                        "MGPowerUp",
-                                        "MGAmmo",
-                                        "RadarStation",
-                                        "PowerGenerator",
-                                        "FuelTank",
-                                        "vormis",
-                                        "pstart",
-                                        "p01",
-                                        "p02",
-                                        "p03",
-                                        "p04",
-                                        "p05",
-                                        "p06",
-                                        "p07",
-                                        "p08",
-                                        "p09",
-                                        "pend",
-                                        "MultiSkinz",
-                                        "MultiMapz"};
 
-struct ModuleRow {
-    const char* file;
-    std::vector<std::pair<int, int>> ranges;
-};
-
-const ModuleRow kModules[25] = {
-    {"SYSTEM.DAT", {{0, 5}, {55, 56}, {62, 62}, {70, 70}, {87, 98}}},
-    {"CONTROLS.DAT", {{6, 9}, {99, 100}}},
-    {"GE.DAT", {{10, 18}, {31, 33}, {52, 54}, {57, 61}, {63, 63}, {68, 68}, {78, 79}, {82, 83}}},
-    {"GO01.DAT", {{19, 20}, {69, 69}}},
-    {"GO02.DAT", {{21, 22}}},
-    {"GO03.DAT", {{23, 24}}},
-    {"GO04.DAT", {{25, 25}}},
-    {"GO05.DAT", {{26, 26}}},
-    {"GO06.DAT", {{27, 27}}},
-    {"GO07.DAT", {{28, 28}}},
-    {"GO08.dat", {{29, 30}}},
-    {"GO09.dat", {{34, 34}}},
-    {"GO10.dat", {{35, 36}}},
-    {"GO11.dat", {{37, 49}}},
-    {"GO12.dat", {{50, 50}}},
-    {"GO13.dat", {{51, 51}}},
-    {"GO14.dat", {{64, 65}}},
-    {"GO15.dat", {{66, 67}}},
-    {"GO16.dat", {{71, 71}}},
-    {"GO17.dat", {{72, 72}}},
-    {"GO18.dat", {{73, 74}}},
-    {"GO19.dat", {{75, 75}}},
-    {"GO20.dat", {{76, 77}}},
-    {"GO21.dat", {{80, 81}}},
-    {"GO22.dat", {{84, 86}}},
-};
 
 // The cells each picture is drawn with (sprite set-ups of the widgets, the
 // fonts, the HUD, the units, items and effects); grid 0 x 0 is a picture
@@ -266,30 +134,31 @@ plat::ResourceModule Module(const std::string& file) {
 
 TEST(SampleGraphics, MainModulesHoldEveryPictureAtItsDocumentedSize) {
     std::set<int> seen;
-    for (const ModuleRow& row : kModules) {
-        plat::ResourceModule m = Module(row.file);
+    for (int module = 1; module <= kMainModules; ++module) {
+        const std::string file = ModuleNames[module];
+        plat::ResourceModule m = Module(file);
         std::set<std::string> want, have;
-        for (auto [from, to] : row.ranges)
-            for (int n = from; n <= to; ++n) {
-                want.insert(Upper(kPictureNames[n]));
-                EXPECT_TRUE(seen.insert(n).second) << n << " in two modules";
-                plat::DecodedBitmap bmp = Picture(m, kPictureNames[n]);
-                auto it = kSizes.find(n);
-                if (it == kSizes.end()) continue;
-                const Size s = it->second;
-                const int w = s.cols ? s.cols * (s.w + 1) + 1 : s.w;
-                const int h = s.rows ? s.rows * (s.h + 1) + 1 : s.h;
-                EXPECT_EQ(bmp.Width, w) << kPictureNames[n];
-                EXPECT_EQ(bmp.Height, h) << kPictureNames[n];
-                // 8-bit pictures in the game palette, so that the key is one index.
-                EXPECT_TRUE(bmp.Indexed) << kPictureNames[n];
-            }
+        for (int n = 0; n < kMainPictures; ++n) {
+            if (PictureModule[n] != module) continue;
+            want.insert(Upper(ResourceNames[n]));
+            EXPECT_TRUE(seen.insert(n).second) << n << " in two modules";
+            plat::DecodedBitmap bmp = Picture(m, ResourceNames[n]);
+            auto it = kSizes.find(n);
+            if (it == kSizes.end()) continue;
+            const Size s = it->second;
+            const int w = s.cols ? s.cols * (s.w + 1) + 1 : s.w;
+            const int h = s.rows ? s.rows * (s.h + 1) + 1 : s.h;
+            EXPECT_EQ(bmp.Width, w) << ResourceNames[n];
+            EXPECT_EQ(bmp.Height, h) << ResourceNames[n];
+            // 8-bit pictures in the game palette, so that the key is one index.
+            EXPECT_TRUE(bmp.Indexed) << ResourceNames[n];
+        }
         std::vector<std::string> names;
         std::string error;
         ASSERT_TRUE(m.ResourceNames(plat::RT_BITMAP, names, error)) << error;
         for (const std::string& n : names)
             have.insert(Upper(n));
-        EXPECT_EQ(have, want) << row.file;
+        EXPECT_EQ(have, want) << file;
     }
     EXPECT_EQ(seen.size(), 101u);
 }
@@ -358,7 +227,7 @@ TEST(SampleGraphics, FramesOfAnimatedAndTurningSheetsDiffer) {
                             {"CONTROLS.DAT", 7, 0, 1}, {"SYSTEM.DAT", 3, 0, 5}};
     for (const Sheet& s : sheets) {
         plat::ResourceModule m = Module(s.file);
-        plat::DecodedBitmap bmp = Picture(m, kPictureNames[s.n]);
+        plat::DecodedBitmap bmp = Picture(m, ResourceNames[s.n]);
         const Size z = kSizes.at(s.n);
         auto cell = [&](int f) {
             std::vector<uint8_t> px;
@@ -369,11 +238,11 @@ TEST(SampleGraphics, FramesOfAnimatedAndTurningSheetsDiffer) {
             return px;
         };
         std::vector<uint8_t> a = cell(s.a), b = cell(s.b);
-        EXPECT_NE(a, b) << kPictureNames[s.n];
+        EXPECT_NE(a, b) << ResourceNames[s.n];
         // Every cell keys its background, and none is keyed throughout.
-        EXPECT_NE(std::count(a.begin(), a.end(), sampledata::kKeyIndex), 0) << kPictureNames[s.n];
+        EXPECT_NE(std::count(a.begin(), a.end(), sampledata::kKeyIndex), 0) << ResourceNames[s.n];
         EXPECT_LT(std::count(a.begin(), a.end(), sampledata::kKeyIndex), long(a.size()))
-            << kPictureNames[s.n];
+            << ResourceNames[s.n];
     }
 }
 

@@ -27,7 +27,6 @@ TEST_F(EngineInitTest, StepsRunInOrderWithThePendingOnesInTheirPlaces) {
         "cursor",
         "player list",
         "menus",
-        "pending: menus",
         "HUD sprites",
         "screen flags",
         "script latches",
@@ -61,7 +60,6 @@ TEST_F(EngineInitTest, StepsRunInOrderWithThePendingOnesInTheirPlaces) {
         "pending: network players",
         "selectors",
         "tank templates",
-        "pending: tank templates",
         "player surfaces",
         "network models",
         "address",
@@ -133,6 +131,11 @@ TEST_F(EngineInitTest, StartUpFromTheSampleDataLeavesTheFirstFrameReady) {
     EXPECT_EQ(engine->ActiveKeys.Up, 38);
     EXPECT_EQ(engine->ActiveKeys.Fire, 17);
     EXPECT_EQ(engine->EditedKeys.Left, 37);
+    // The menu tanks wait off the map; the computer models carry their health.
+    EXPECT_EQ(engine->TankTemplates[0].GetX(), -1000);
+    EXPECT_EQ(engine->TankTemplates[4].GetType(), 4);
+    EXPECT_EQ(engine->TankTemplates[2].Health, 60);
+    EXPECT_EQ(engine->TankTemplates[5].Health, 1000);
 }
 
 TEST_F(EngineInitTest, SpritesStandWhereTheHudAndMenusExpectThem) {
@@ -154,8 +157,8 @@ TEST_F(EngineInitTest, SpritesStandWhereTheHudAndMenusExpectThem) {
         {engine->HudSprites[35], plat::Rect(613, 435, 652, 474), 17, 1, 2, 0},
         {engine->CursorSprite(), plat::Rect(100, 100, 126, 126), 3, 3, 0, 0},
         {engine->BriefingBoardSprite, plat::Rect(20, -10, 624, 336), 1, 1, 0, 0},
-        {engine->ModelSelector, plat::Rect(31, 51, 111, 131), 10, 1, 0, 0},
-        {engine->MapSelector, plat::Rect(151, 51, 231, 131), 10, 1, 0, 0},
+        {engine->ModelSelector, plat::Rect(131, 211, 211, 291), 10, 1, 0, 0},
+        {engine->MapSelector, plat::Rect(251, 211, 331, 291), 10, 1, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bounds.Left);

@@ -413,10 +413,11 @@ void DrawUnit(Cell& c, const PictureArt& p, int frame, int frames) {
         break;
     }
     case Art::Support:
+        // Frame 0 is the ruin, frame 1 the howitzer standing.
         c.Fill(int(c.w * 0.15), int(c.h * 0.5), int(c.w * 0.7), int(c.h * 0.4),
-               frame == 0 ? body : Scale(body, 0.35));
+               frame == 1 ? body : Scale(body, 0.35));
         c.Frame(int(c.w * 0.15), int(c.h * 0.5), int(c.w * 0.7), int(c.h * 0.4), kBlack);
-        if (frame == 0) c.Fill(c.w / 2 - 4, int(c.h * 0.1), 8, int(c.h * 0.45), dark);
+        if (frame == 1) c.Fill(c.w / 2 - 4, int(c.h * 0.1), 8, int(c.h * 0.45), dark);
         break;
     case Art::Vehicle: {
         const double hw = c.w / 2.0, hh = c.h / 2.0, r = std::min(hw, hh);
