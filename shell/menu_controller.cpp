@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "shell/config.h"
 #include "shell/engine.h"
+#include "shell/frame.h"
 #include "shell/menus.h"
 
 #include <algorithm>
@@ -128,8 +129,10 @@ void StartSteps(TDGameEngine& E) {
         E.HostSetup = false;
         ShowButtons(E, 36, 37, false);
         E.NetGameRunning = true;
-        AskLink<void, uint8_t, uint8_t>(g_links.LoadNetworkLevel, "LoadNetworkLevel", E, E.NetMap,
-                                        E.NetGameType);
+        if (FrameLinks().LoadNetworkLevel)
+            FrameLinks().LoadNetworkLevel(E, E.NetMap, E.NetGameType);
+        else
+            Pending("LoadNetworkLevel");
         HideSetupWidgets(E);
     }
     if (E.JoinSetup) {
@@ -637,8 +640,8 @@ void TDGameEngine::GoBack() {
         default:
             break;
         }
-        if (g_links.MovieStop)
-            g_links.MovieStop();
+        if (FrameLinks().MovieStop)
+            FrameLinks().MovieStop();
         else
             Pending("MovieStop");
     }

@@ -1,6 +1,7 @@
 // The menu controller and the input step reach into modules that are not
 // part of the program yet: the local player's tank, the level loaders, the
-// howitzers, the network messages and the movie player. They reach them
+// howitzers and the network messages (the network level and the movie go
+// through the frame's links). They reach them
 // through these links. An empty link notes its call as a pending step
 // (NoteEngineStep) and answers "nothing there": no tank, no weapon, nothing
 // moving. Tests fill the links they watch; the modules fill them when they
@@ -50,12 +51,10 @@ struct TDControllerLinks {
     std::function<void(TDGameEngine&, int32_t Kind)> SendNetMessage;
     std::function<void(TDGameEngine&)> StartCampaign;
     std::function<void(TDGameEngine&)> LoadNextLevel;
-    std::function<void(TDGameEngine&, uint8_t Map, uint8_t GameType)> LoadNetworkLevel;
     // Howitzer entries 1 to 6 wait a full interval before their next shot.
     std::function<void(TDGameEngine&)> ResetHowitzerTimers;
     // Forgets the tanks of an earlier network game.
     std::function<void(TDGameEngine&)> ResetRemoteTanks;
-    std::function<void()> MovieStop;
 };
 TDControllerLinks& ControllerLinks();
 
