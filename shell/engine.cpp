@@ -95,16 +95,6 @@ void TDGameEngine::SetViewPosition(int32_t X, int32_t Y) {
     NoteEngineStep("pending: CalcBackgroundRects");
 }
 
-void TDGameEngine::MouseClick(int32_t Button) {
-    // The menu controller acts on clicks; it comes with the menus.
-    NoteEngineStep("pending: MouseClick " + std::to_string(Button));
-}
-
-void TDGameEngine::ReleaseRightButton() {
-    // Ends the right button's continuous fire; comes with the player tank.
-    NoteEngineStep("pending: ReleaseRightButton");
-}
-
 bool TDGameEngine::IsWaitingForKey() const {
     if (!ControlsPage) return KeysPending;
     for (int32_t row = 1; row <= 7; ++row)

@@ -89,7 +89,7 @@ struct TDGameEngine {
     bool TruckArrived = false;
     int32_t BriefingPage = 0;
     plat::HWND WindowHandle = 0;
-    // `MoveFlags` comes with the keyboard and mouse input.
+    int32_t MoveFlags = 0; // 1 forward, 2 back, 4 turn left, 8 turn right
     int32_t PlayerShellKind = 0;
     int32_t CursorX = 0;
     int32_t CursorY = 0;
@@ -190,8 +190,10 @@ struct TDGameEngine {
     bool CursorOverWindow = false;
     bool ReadySoundDone = false; // the main gun's ready signal has sounded
 
-    // effects: `LaserBursts` and the snow drift come with the beams and the
-    // camera, the HUD's last shown values with the HUD.
+    // effects: `LaserBursts` comes with the beams, the HUD's last shown
+    // values with the HUD.
+    int32_t SnowDriftX = 0;
+    int32_t SnowDriftY = 0;
     std::unique_ptr<TDLightning> Lightning;
     std::unique_ptr<TDSnowSystem> Snow;
 
@@ -235,6 +237,29 @@ struct TDGameEngine {
     void SetGameOptions(uint8_t ABadMode, uint8_t ASuperBarrel);
     void PlayVideo(const std::string& Name, int32_t Next, int32_t ReturnState, int32_t Palette);
     void LoadPlayerList();
+
+    // The player list and the profiles (player_select.cpp).
+    void SetPlayerName(const std::string& Name, int32_t Index);
+    void SetProfileName(const std::string& Name);
+    void SavePlayerList();
+    void LoadProfile();
+    void SaveProfile();
+    // The end of editing name box K (1..6), by a click or by Enter.
+    void CommitName(int32_t K, bool ByClick);
+
+    // The menu controller (menu_controller.cpp).
+    void UpdateHover(int32_t X, int32_t Y);
+    void SetScreen(bool AMainMenu, bool AMission, bool AExitConfirm, bool AOptions, bool AResults,
+                   bool AMissionSelect, bool ADifficultySelect);
+    void SetOptionsPage(bool MainPage, bool Controls, bool Video, bool Sound);
+    void GoBack();
+    void Resume();
+    // Starts or ends the host-address entry after a click on its box.
+    void AddressBoxClicked();
+
+    // Keyboard and mouse, once a frame (input.cpp).
+    void ProcessInput();
+    void UpdatePlayer(uint8_t Flags);
 
     // The menu builders (menus.cpp), run by Init in this order.
     void CreateMenuWindows();

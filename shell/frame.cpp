@@ -87,8 +87,13 @@ bool MoviePlaying() {
 
 void SetScreen(TDGameEngine& E, bool MainMenu, bool Mission, bool ExitConfirm, bool Options,
                bool Results, bool MissionSelect, bool DifficultySelect) {
-    Call(FrameLinks().SetScreen, "SetScreen", E, MainMenu, Mission, ExitConfirm, Options, Results,
-         MissionSelect, DifficultySelect);
+    const TDFrameLinks& L = FrameLinks();
+    if (L.SetScreen)
+        L.SetScreen(E, MainMenu, Mission, ExitConfirm, Options, Results, MissionSelect,
+                    DifficultySelect);
+    else
+        E.SetScreen(MainMenu, Mission, ExitConfirm, Options, Results, MissionSelect,
+                    DifficultySelect);
 }
 
 void AfterVideo(TDGameEngine& E) {
@@ -239,7 +244,10 @@ void TDGameEngine::RunFrame() {
     if (GameOver) screens::GameOver(*this);
     if (ExitConfirm) screens::ExitConfirm(*this);
     Video(*this);
-    Call(L.ProcessInput, "ProcessInput", *this);
+    if (L.ProcessInput)
+        L.ProcessInput(*this);
+    else
+        ProcessInput();
     if (!GameOver && ReadBattle(*this).Health > 0 && dd.FadeDone)
         Call(L.FollowCamera, "FollowCamera", *this);
     dd.DrawTextBuffer();

@@ -31,10 +31,11 @@ struct TDBattleReadout {
 };
 
 // The operations of the battle, the menu controller and the movie player
-// that the frame calls. Their modules are not part of the program yet; an
-// empty link notes its call as a pending step (NoteEngineStep), reads an
-// empty battle and a movie that is never playing, so a requested video ends
-// at once as a missing file does. Tests fill the links they watch.
+// that the frame calls. An empty ProcessInput or SetScreen link runs the
+// engine's own operation. The other modules are not part of the program
+// yet; an empty link notes its call as a pending step (NoteEngineStep), reads
+// an empty battle and a movie that is never playing, so a requested video
+// ends at once as a missing file does. Tests fill the links they watch.
 struct TDFrameLinks {
     std::function<void(TDGameEngine&)> ProcessGameLogic;
     std::function<void(TDGameEngine&)> UpdateScreenPositions;

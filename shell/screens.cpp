@@ -105,7 +105,7 @@ void JoinNetworkGame(TDGameEngine& E) {
     if (L.SetScreen)
         L.SetScreen(E, false, false, false, false, false, false, false);
     else
-        NoteEngineStep("pending: SetScreen");
+        E.SetScreen(false, false, false, false, false, false, false);
     if (L.LoadNetworkLevel)
         L.LoadNetworkLevel(E, E.NetMap, E.NetGameType);
     else

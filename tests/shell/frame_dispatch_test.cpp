@@ -606,8 +606,10 @@ TEST_F(Frame, PendingModulesAreNotedAndAVideoEndsAtOnce) {
     engine->PlayVideo("lv01.dat", 1, 4, 3);
     engine->RunFrame();
     EXPECT_FALSE(engine->VideoPlaying);
-    for (const char* step : {"ReadBattle", "ProcessGameLogic", "DrawScene", "RunMissionScript",
-                             "MoviePlay", "SetScreen", "ProcessInput"})
+    // The menu controller is there: the video's end leads to the results.
+    EXPECT_TRUE(engine->Results);
+    for (const char* step :
+         {"ReadBattle", "ProcessGameLogic", "DrawScene", "RunMissionScript", "MoviePlay"})
         EXPECT_NE(std::find(pending.begin(), pending.end(), step), pending.end()) << step;
 }
 
