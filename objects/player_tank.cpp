@@ -175,8 +175,7 @@ void TDPlayerTank::FireMainShell(int32_t TargetX, int32_t TargetY, int32_t CamX,
     }
 }
 
-void TDPlayerTank::FireCurrentWeapon(int32_t TargetX, int32_t TargetY, int32_t CamX,
-                                     int32_t CamY) {
+void TDPlayerTank::FireCurrentWeapon(int32_t TargetX, int32_t TargetY, int32_t CamX, int32_t CamY) {
     const int32_t w = CurrentWeapon;
     TDWeaponSlot& s = Weapons[w];
     if (s.ProjectileActive || s.Ammo == 0) {

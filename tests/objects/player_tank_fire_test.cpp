@@ -37,8 +37,8 @@ TEST_F(PlayerTankFire, MainShellLandsOnTheCircleOfTenRoundTheAimPoint) {
         int32_t roll; // Random(10)
         int32_t errX, errY;
     };
-    for (Case c : {Case{0, -5, 9}, Case{4, -1, 10}, Case{5, 0, 0}, Case{8, 3, -10},
-                   Case{9, 4, -9}}) {
+    for (Case c :
+         {Case{0, -5, 9}, Case{4, -1, 10}, Case{5, 0, 0}, Case{8, 3, -10}, Case{9, 4, -9}}) {
         SCOPED_TRACE("roll " + std::to_string(c.roll));
         auto p = ArmedPlayer();
         platform.random.Push(c.roll);

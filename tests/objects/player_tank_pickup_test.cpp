@@ -40,9 +40,9 @@ struct Holdings {
 
 std::ostream& operator<<(std::ostream& os, const Holdings& h) {
     return os << "health " << h.health << " shells " << h.shells << " lives " << int(h.lives)
-              << " reload " << h.reload << " radar " << h.radar << " alive " << h.alive
-              << " ammo " << h.ammo1 << "/" << h.ammo2 << "/" << h.ammo3 << "/" << h.ammo5
-              << " owns " << h.owns1 << h.owns2 << h.owns3 << h.owns5;
+              << " reload " << h.reload << " radar " << h.radar << " alive " << h.alive << " ammo "
+              << h.ammo1 << "/" << h.ammo2 << "/" << h.ammo3 << "/" << h.ammo5 << " owns "
+              << h.owns1 << h.owns2 << h.owns3 << h.owns5;
 }
 
 void Apply(TDPlayerTank& p, const Holdings& h) {
@@ -99,65 +99,146 @@ TEST_F(PlayerTankPickUp, EachKindGivesItsDueWithinItsCaps) {
     };
     const Holdings base;
     const Case cases[] = {
-        {"health up to the cap", ITEM_HEALTH, 50, With([](Holdings& h) { h.health = 180; }),
-         With([](Holdings& h) { h.health = 200; }), true, {Play(11)}},
-        {"health below the cap", ITEM_HEALTH, 50, base,
-         With([](Holdings& h) { h.health = 150; }), true, {Play(11)}},
-        {"health at the cap stays", ITEM_HEALTH, 50, With([](Holdings& h) { h.health = 200; }),
-         With([](Holdings& h) { h.health = 200; }), false, {}},
-        {"shells up to the cap", ITEM_SHELLS, 20, With([](Holdings& h) { h.shells = 90; }),
-         With([](Holdings& h) { h.shells = 99; }), true, {Play(10)}},
-        {"shells at the cap stay", ITEM_SHELLS, 20, With([](Holdings& h) { h.shells = 99; }),
-         With([](Holdings& h) { h.shells = 99; }), false, {}},
-        {"weapon 1 rounds", ITEM_WEAPON1_AMMO, 3, base, With([](Holdings& h) { h.ammo1 = 3; }),
-         true, {Play(10)}},
-        {"weapon 1", ITEM_WEAPON1, 4, base, With([](Holdings& h) {
+        {"health up to the cap",
+         ITEM_HEALTH,
+         50,
+         With([](Holdings& h) { h.health = 180; }),
+         With([](Holdings& h) { h.health = 200; }),
+         true,
+         {Play(11)}},
+        {"health below the cap",
+         ITEM_HEALTH,
+         50,
+         base,
+         With([](Holdings& h) { h.health = 150; }),
+         true,
+         {Play(11)}},
+        {"health at the cap stays",
+         ITEM_HEALTH,
+         50,
+         With([](Holdings& h) { h.health = 200; }),
+         With([](Holdings& h) { h.health = 200; }),
+         false,
+         {}},
+        {"shells up to the cap",
+         ITEM_SHELLS,
+         20,
+         With([](Holdings& h) { h.shells = 90; }),
+         With([](Holdings& h) { h.shells = 99; }),
+         true,
+         {Play(10)}},
+        {"shells at the cap stay",
+         ITEM_SHELLS,
+         20,
+         With([](Holdings& h) { h.shells = 99; }),
+         With([](Holdings& h) { h.shells = 99; }),
+         false,
+         {}},
+        {"weapon 1 rounds",
+         ITEM_WEAPON1_AMMO,
+         3,
+         base,
+         With([](Holdings& h) { h.ammo1 = 3; }),
+         true,
+         {Play(10)}},
+        {"weapon 1",
+         ITEM_WEAPON1,
+         4,
+         base,
+         With([](Holdings& h) {
              h.owns1 = true;
              h.ammo1 = 4;
          }),
-         true, {Play(33)}},
-        {"radar", ITEM_RADAR, 1, base, With([](Holdings& h) { h.radar = true; }), true,
+         true,
+         {Play(33)}},
+        {"radar", ITEM_RADAR, 1, base, With([](Holdings& h) { h.radar = true; }), true, {Play(38)}},
+        {"radar of amount 0 still sounds",
+         ITEM_RADAR,
+         0,
+         base,
+         With([](Holdings& h) { h.radar = true; }),
+         true,
          {Play(38)}},
-        {"radar of amount 0 still sounds", ITEM_RADAR, 0, base,
-         With([](Holdings& h) { h.radar = true; }), true, {Play(38)}},
-        {"laser", ITEM_WEAPON2, 50, base, With([](Holdings& h) {
+        {"laser",
+         ITEM_WEAPON2,
+         50,
+         base,
+         With([](Holdings& h) {
              h.owns2 = true;
              h.ammo2 = 50;
          }),
-         true, {Play(38)}},
-        {"missiles", ITEM_WEAPON3, 5, base, With([](Holdings& h) {
+         true,
+         {Play(38)}},
+        {"missiles",
+         ITEM_WEAPON3,
+         5,
+         base,
+         With([](Holdings& h) {
              h.owns3 = true;
              h.ammo3 = 5;
          }),
-         true, {Play(38)}},
-        {"faster reload", ITEM_FAST_RELOAD, 500, base,
-         With([](Holdings& h) { h.reload = 1500; }), true, {Play(38)}},
-        {"missile rounds", ITEM_WEAPON3_AMMO, 2, With([](Holdings& h) { h.ammo3 = 1; }),
-         With([](Holdings& h) { h.ammo3 = 3; }), true, {Play(10)}},
-        {"extra life", ITEM_LIFE, 1, base, With([](Holdings& h) { h.lives = 4; }), true,
+         true,
+         {Play(38)}},
+        {"faster reload",
+         ITEM_FAST_RELOAD,
+         500,
+         base,
+         With([](Holdings& h) { h.reload = 1500; }),
+         true,
+         {Play(38)}},
+        {"missile rounds",
+         ITEM_WEAPON3_AMMO,
+         2,
+         With([](Holdings& h) { h.ammo3 = 1; }),
+         With([](Holdings& h) { h.ammo3 = 3; }),
+         true,
+         {Play(10)}},
+        {"extra life",
+         ITEM_LIFE,
+         1,
+         base,
+         With([](Holdings& h) { h.lives = 4; }),
+         true,
          {Play(34)}},
-        {"weapon 5 rounds", ITEM_WEAPON5_AMMO, 100, base,
-         With([](Holdings& h) { h.ammo5 = 100; }), true, {Play(39)}},
-        {"weapon 5", ITEM_WEAPON5, 100, base, With([](Holdings& h) {
+        {"weapon 5 rounds",
+         ITEM_WEAPON5_AMMO,
+         100,
+         base,
+         With([](Holdings& h) { h.ammo5 = 100; }),
+         true,
+         {Play(39)}},
+        {"weapon 5",
+         ITEM_WEAPON5,
+         100,
+         base,
+         With([](Holdings& h) {
              h.owns5 = true;
              h.ammo5 = 100;
          }),
-         true, {Play(38)}},
+         true,
+         {Play(38)}},
         {"rounds of amount 0 are taken silently", ITEM_WEAPON1_AMMO, 0, base, base, true, {}},
-        {"mine", ITEM_MINE, -40, base, With([](Holdings& h) { h.health = 60; }), true,
-         {Play(21)}},
-        {"mine that kills", ITEM_MINE, -40, With([](Holdings& h) { h.health = 30; }),
+        {"mine", ITEM_MINE, -40, base, With([](Holdings& h) { h.health = 60; }), true, {Play(21)}},
+        {"mine that kills",
+         ITEM_MINE,
+         -40,
+         With([](Holdings& h) { h.health = 30; }),
          With([](Holdings& h) {
              h.health = 0;
              h.alive = false;
          }),
-         true, {Play(21)}},
-        {"mine at exactly the health left", ITEM_MINE, -40,
-         With([](Holdings& h) { h.health = 40; }), With([](Holdings& h) {
+         true,
+         {Play(21)}},
+        {"mine at exactly the health left",
+         ITEM_MINE,
+         -40,
+         With([](Holdings& h) { h.health = 40; }),
+         With([](Holdings& h) {
              h.health = 0;
              h.alive = false;
          }),
-         true, {Play(21)}},
+         true,
+         {Play(21)}},
         {"mission marker", 5, 10, base, base, false, {}},
         {"kind 20", 20, 10, base, base, false, {}},
         {"orders picture", 38, 10, base, base, false, {}},
@@ -195,12 +276,10 @@ TEST_F(PlayerTankPickUp, PickUpsStopAtTheirFieldsLimits) {
          With([](Holdings& h) { h.lives = 127; })},
         {"rounds at their top", ITEM_WEAPON5_AMMO, 100, With([](Holdings& h) { h.ammo5 = 65500; }),
          With([](Holdings& h) { h.ammo5 = 65535; })},
-        {"rounds taken away", ITEM_WEAPON1_AMMO, -10, With([](Holdings& h) { h.ammo1 = 4; }),
-         base},
+        {"rounds taken away", ITEM_WEAPON1_AMMO, -10, With([](Holdings& h) { h.ammo1 = 4; }), base},
         {"a huge health item", ITEM_HEALTH, std::numeric_limits<int32_t>::max(),
          With([](Holdings& h) { h.health = 199; }), With([](Holdings& h) { h.health = 200; })},
-        {"a huge mine", ITEM_MINE, std::numeric_limits<int32_t>::min(), base,
-         With([](Holdings& h) {
+        {"a huge mine", ITEM_MINE, std::numeric_limits<int32_t>::min(), base, With([](Holdings& h) {
              h.health = 0;
              h.alive = false;
          })},
