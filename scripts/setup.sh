@@ -28,4 +28,4 @@ fi
 
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} ${CMAKE_FLAGS:-} >/dev/null
-ninja -C "$BUILD_DIR"
+[ -n "${CMAKE_ONLY:-}" ] || ninja -C "$BUILD_DIR"

@@ -88,26 +88,11 @@ void TDGameEngine::LoadPlayerList() {
     ::LoadPlayerList(BaseDir, Players);
 }
 
-void TDGameEngine::RunFrame() {
-    // The frame dispatcher goes here; until it is written a frame only flips.
-    DDService().Flip();
-}
-
 void TDGameEngine::SetViewPosition(int32_t X, int32_t Y) {
     ViewX = X;
     ViewY = Y;
     // The background rectangles follow the view; they come with the camera.
     NoteEngineStep("pending: CalcBackgroundRects");
-}
-
-void TDGameEngine::MouseClick(int32_t Button) {
-    // The menu controller acts on clicks; it comes with the menus.
-    NoteEngineStep("pending: MouseClick " + std::to_string(Button));
-}
-
-void TDGameEngine::ReleaseRightButton() {
-    // Ends the right button's continuous fire; comes with the player tank.
-    NoteEngineStep("pending: ReleaseRightButton");
 }
 
 bool TDGameEngine::IsWaitingForKey() const {

@@ -91,7 +91,7 @@ struct TDGameEngine {
     bool TruckArrived = false;
     int32_t BriefingPage = 0;
     plat::HWND WindowHandle = 0;
-    // `MoveFlags` comes with the keyboard and mouse input.
+    int32_t MoveFlags = 0; // 1 forward, 2 back, 4 turn left, 8 turn right
     int32_t PlayerShellKind = 0;
     int32_t CursorX = 0;
     int32_t CursorY = 0;
@@ -194,9 +194,12 @@ struct TDGameEngine {
 
     // menu state
     bool CursorOverWindow = false;
+    bool ReadySoundDone = false; // the main gun's ready signal has sounded
 
-    // effects: `LaserBursts` and the snow drift come with the beams and the
-    // camera, the HUD's last shown values with the HUD.
+    // effects: `LaserBursts` comes with the beams, the HUD's last shown
+    // values with the HUD.
+    int32_t SnowDriftX = 0;
+    int32_t SnowDriftY = 0;
     std::unique_ptr<TDLightning> Lightning;
     std::unique_ptr<TDSnowSystem> Snow;
 
@@ -241,8 +244,47 @@ struct TDGameEngine {
     void PlayVideo(const std::string& Name, int32_t Next, int32_t ReturnState, int32_t Palette);
     void LoadPlayerList();
 
-    // The frame. The dispatcher comes with the screens; until then a frame
-    // only flips.
+    // The player list and the profiles (player_select.cpp).
+    void SetPlayerName(const std::string& Name, int32_t Index);
+    void SetProfileName(const std::string& Name);
+    void SavePlayerList();
+    void LoadProfile();
+    void SaveProfile();
+    // The end of editing name box K (1..6), by a click or by Enter.
+    void CommitName(int32_t K, bool ByClick);
+
+    // The menu controller (menu_controller.cpp).
+    void UpdateHover(int32_t X, int32_t Y);
+    void SetScreen(bool AMainMenu, bool AMission, bool AExitConfirm, bool AOptions, bool AResults,
+                   bool AMissionSelect, bool ADifficultySelect);
+    void SetOptionsPage(bool MainPage, bool Controls, bool Video, bool Sound);
+    void GoBack();
+    void Resume();
+    // Starts or ends the host-address entry after a click on its box.
+    void AddressBoxClicked();
+
+    // Keyboard and mouse, once a frame (input.cpp).
+    void ProcessInput();
+    void UpdatePlayer(uint8_t Flags);
+
+    // The menu builders (menus.cpp), run by Init in this order.
+    void CreateMenuWindows();
+    void CreateMenuButtons();
+    void CreateOptionLabels();
+    void CreateEditBoxes();
+    void CreateVolumeSlider();
+
+    // Widget and text drawing (widget_drawing.cpp).
+    void DrawWindow(const TDWindow& W);
+    void DrawButton(const TDButton& B);
+    void DrawCheckBox(const TDCheckBox& C);
+    void DrawEditBox(const TDEditBox& E);
+    void DrawProgressBar(const TDProgressBar& P);
+    // Font 0 is the small font, 1 the large one; another number draws nothing.
+    void DrawText(int32_t X, int32_t Y, std::string_view S, int32_t Font);
+
+    // One frame: the battle, the flagged screens, the video, input, camera,
+    // text, cursor and the flip (frame.cpp, screens.cpp).
     void RunFrame();
 
     // What the main window asks of the engine.

@@ -72,7 +72,13 @@ struct Steps {
         E.LoadPlayerList();
         E.Profile.Name.Assign(E.Players[1].Name.Get());
     }
-    void Menus() { Pending("menus"); }
+    void Menus() {
+        E.CreateMenuWindows();
+        E.CreateMenuButtons();
+        E.CreateOptionLabels();
+        E.CreateEditBoxes();
+        E.CreateVolumeSlider();
+    }
     void HudSprites() {
         auto& hud = E.HudSprites;
         SetUpSprite(hud[0], 160, 0, 329, 70, 1, 1, 0, 0);

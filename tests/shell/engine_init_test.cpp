@@ -27,7 +27,6 @@ TEST_F(EngineInitTest, StepsRunInOrderWithThePendingOnesInTheirPlaces) {
         "cursor",
         "player list",
         "menus",
-        "pending: menus",
         "HUD sprites",
         "screen flags",
         "script latches",
@@ -158,8 +157,8 @@ TEST_F(EngineInitTest, SpritesStandWhereTheHudAndMenusExpectThem) {
         {engine->HudSprites[35], plat::Rect(613, 435, 652, 474), 17, 1, 2, 0},
         {engine->CursorSprite(), plat::Rect(100, 100, 126, 126), 3, 3, 0, 0},
         {engine->BriefingBoardSprite, plat::Rect(20, -10, 624, 336), 1, 1, 0, 0},
-        {engine->ModelSelector, plat::Rect(31, 51, 111, 131), 10, 1, 0, 0},
-        {engine->MapSelector, plat::Rect(151, 51, 231, 131), 10, 1, 0, 0},
+        {engine->ModelSelector, plat::Rect(131, 211, 211, 291), 10, 1, 0, 0},
+        {engine->MapSelector, plat::Rect(251, 211, 331, 291), 10, 1, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bounds.Left);

@@ -156,9 +156,17 @@ TEST_F(HookTest, NetworkCommandsReachTheSocketsConsumedAsTheTableSays) {
 }
 
 TEST_F(HookTest, ClicksReachTheEngineAndOnlyTheRightOneGoesOnToTheWindow) {
+    // Any left click leaves the game-over screen; a right click leaves the
+    // credits.
+    engine->GameOver = true;
     EXPECT_TRUE(Hook(plat::WM_LBUTTONDOWN));
+    EXPECT_FALSE(engine->GameOver);
+    EXPECT_TRUE(engine->MainMenu);
+    engine->MainMenu = false;
+    engine->Credits = true;
     EXPECT_FALSE(Hook(plat::WM_RBUTTONDOWN));
-    EXPECT_EQ(steps, (std::vector<std::string>{"pending: MouseClick 0", "pending: MouseClick 1"}));
+    EXPECT_FALSE(engine->Credits);
+    EXPECT_TRUE(engine->MainMenu);
 }
 
 TEST_F(HookTest, EverythingElsePassesThroughUntouched) {

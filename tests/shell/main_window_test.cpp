@@ -266,14 +266,17 @@ TEST_F(MainWindowTest, TypedCharactersReachOnlyTheEntriesWhoseSetHoldsThem) {
 TEST_F(MainWindowTest, ReleasingTheRightButtonEndsItsFireAndTheLeftDoesNothing) {
     window->FormCreate();
     TakeQueue();
-    steps.clear();
+    TDLocalTankState tank;
+    tank.WeaponFiveHeld = true;
+    ControllerLinks().LocalTank = [&tank](TDGameEngine&) { return &tank; };
     pump.Button(0, true);
     pump.Button(0, false);
+    platform.app.ProcessMessages();
+    EXPECT_TRUE(tank.WeaponFiveHeld);
     pump.Button(1, true);
     pump.Button(1, false);
     platform.app.ProcessMessages();
-    EXPECT_EQ(steps, (std::vector<std::string>{"pending: MouseClick 0", "pending: MouseClick 1",
-                                               "pending: ReleaseRightButton"}));
+    EXPECT_FALSE(tank.WeaponFiveHeld);
 }
 
 TEST_F(MainWindowTest, DestroyingTheWindowRemovesTheIdleHookOnly) {

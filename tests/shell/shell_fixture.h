@@ -8,6 +8,7 @@
 #include "platform/present_headless.h"
 #include "shell/config.h"
 #include "shell/engine.h"
+#include "shell/menu_controller.h"
 #include "tests/support/fixtures.h"
 
 #include <filesystem>
@@ -44,6 +45,7 @@ protected:
         plat::SetMessageBoxesRecorded(false);
         plat::SetPresenter(nullptr);
         ConfigList = TDConfigList{};
+        ControllerLinks() = TDControllerLinks{};
     }
 
     void FreshEngine() {

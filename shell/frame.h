@@ -1,0 +1,129 @@
+// One frame of the program: the mission or the network game, every flagged
+// screen in a fixed order (later ones on top), the video, input, camera,
+// text, cursor and the flip. The dispatcher is TDGameEngine::RunFrame
+// (frame.cpp); the screens are in screens.cpp.
+#pragma once
+#include "display/common.h"
+#include "platform/clock.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TDGameEngine;
+
+// What the frame reads of the battle: the local player's tank, the start
+// table's counts and the wrecks some failure messages wait for.
+struct TDBattleReadout {
+    bool MainGunLoaded = false;                      // reload over and shells left
+    bool HasWeapon1 = false;                         // weapon slot 1 owned
+    bool WeaponReady = false;                        // the current weapon can fire
+    int32_t CurrentWeaponAmmo = 0;                   // what the current weapon has left
+    Array<int32_t, 0, 9, "WeaponAmmo"> WeaponAmmo{}; // by weapon slot
+    int32_t Shells = 0;
+    int32_t Health = 0;
+    int32_t TankCount = 0;  // computer tanks of the start table
+    int32_t TowerCount = 0; // gun towers of the start table
+    bool SupportHowitzerWreck = false;
+    bool LabDestroyed = false;
+};
+
+// The operations of the battle, the menu controller and the movie player
+// that the frame calls. An empty ProcessInput or SetScreen link runs the
+// engine's own operation. The other modules are not part of the program
+// yet; an empty link notes its call as a pending step (NoteEngineStep), reads
+// an empty battle and a movie that is never playing, so a requested video
+// ends at once as a missing file does. Tests fill the links they watch.
+struct TDFrameLinks {
+    std::function<void(TDGameEngine&)> ProcessGameLogic;
+    std::function<void(TDGameEngine&)> UpdateScreenPositions;
+    std::function<void(TDGameEngine&)> DrawScene;
+    std::function<void(TDGameEngine&)> DrawHud;
+    std::function<void(TDGameEngine&, int32_t Mission, int32_t Page)> DrawBriefingPage;
+    std::function<void(TDGameEngine&)> DrawOrdersOverlay;
+    std::function<void(TDGameEngine&, int32_t Mission)> RunMissionScript;
+    std::function<void(TDGameEngine&, int32_t Mission, int32_t Page)> DrawDebriefing;
+    std::function<void(TDGameEngine&, int32_t Mission, int32_t Msg)> DrawMissionMessage;
+    std::function<void(TDGameEngine&, uint8_t Map, uint8_t GameType)> LoadNetworkLevel;
+    std::function<TDBattleReadout(TDGameEngine&)> ReadBattle;
+    std::function<void(TDGameEngine&)> HaltLocalTank; // no direction, no steps
+    std::function<void(TDGameEngine&)> ProcessInput;
+    std::function<void(TDGameEngine&)> FollowCamera;
+    std::function<void(TDGameEngine&, bool MainMenu, bool Mission, bool ExitConfirm, bool Options,
+                       bool Results, bool MissionSelect, bool DifficultySelect)>
+        SetScreen;
+    std::function<void(const std::string&)> MovieSetFileName;
+    std::function<void()> MoviePlay;
+    std::function<void()> MovieStop;
+    std::function<bool()> MoviePlaying;
+};
+TDFrameLinks& FrameLinks();
+
+// The start of the running mission and the clock of its latest frame, as
+// system times and as tick counts. The shown time is taken from the ticks,
+// so a mission across midnight still shows how long it ran.
+extern plat::SystemTime MissionStartTime;
+extern plat::SystemTime MissionClock;
+extern uint32_t MissionStartTick;
+extern uint32_t MissionClockTick;
+// Takes the mission's start; the level loaders call it.
+void StartMissionClock();
+
+// "h:m:s" of an elapsed time, hours whole, no leading zeros.
+std::string ElapsedText(uint32_t Ms);
+
+// The overall rating in percent from what is left of the start table. A
+// count of 0 has nothing to destroy, so its half counts as full marks.
+int32_t MissionRating(int32_t TanksLeft, int32_t DefencesLeft, int32_t TankCount,
+                      int32_t TowerCount);
+
+struct TDResultsRow {
+    int32_t Y;
+    std::string Label; // drawn at x 20
+    std::string Value; // drawn at x 450
+};
+// The rows under "Remains" on the results screen of the current mission.
+std::vector<TDResultsRow> ResultsRows(const TDGameEngine& E, const TDBattleReadout& Battle);
+
+// The cursor sheet's frame for the local tank's state.
+int32_t BattleCursorFrame(const TDBattleReadout& Battle);
+
+inline constexpr std::string_view kVersionText = "version 1.02e";
+inline constexpr std::string_view kNetGameFault = "we have some BIIIIIIIIGGGG truoble here:";
+
+// Pictures the frame draws.
+constexpr uint8_t kTitleSurface = 0;
+constexpr uint8_t kLogoSurface = 1;
+constexpr uint8_t kStatisticSurface = 2;
+constexpr uint8_t kGameOverSurface = 3;
+constexpr uint8_t kCursorSurface = 7;
+constexpr uint8_t kModelsSurface = 99;
+constexpr uint8_t kMapsSurface = 100;
+
+// The screens, each drawn by RunFrame when its flag is set.
+namespace screens {
+void MainMenu(TDGameEngine& E);
+void GameMenu(TDGameEngine& E);
+void MultiplayerMenu(TDGameEngine& E);
+void HostSetup(TDGameEngine& E);
+void JoinSetup(TDGameEngine& E);
+void Credits(TDGameEngine& E);
+void AuthorScreen(TDGameEngine& E);
+void PlayerSelect(TDGameEngine& E);
+void DifficultySelect(TDGameEngine& E);
+void MissionSelect(TDGameEngine& E);
+void Options(TDGameEngine& E);
+void Results(TDGameEngine& E);
+void GameOver(TDGameEngine& E);
+void ExitConfirm(TDGameEngine& E);
+} // namespace screens
+
+// Shared by the screens and the dispatcher.
+void DrawBackgroundPlanes(TDGameEngine& E);
+TDBattleReadout ReadBattle(TDGameEngine& E);
+// The fade-in latch of a screen: due (2) fades in from black, armed (1)
+// becomes due, so a freshly armed latch fades on its second frame. True when
+// it faded.
+bool RunFadeInLatch(uint8_t& Latch);
