@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
         app.Run();
         status = form.ExitStatus();
     }
+    if (status == 0 && app.CaptureFailed()) status = 1;
     DDService().Done();
 
     if (!options->captureFile.empty()) {

@@ -94,8 +94,10 @@ void Application::FeedScript(uint64_t frame, bool afterFrame) {
         if (afterFrame && !isCapture) break;
         ++scriptPos_;
         if (isCapture) {
-            if (!CaptureFrame || !CaptureFrame(ev.file))
+            if (!CaptureFrame || !CaptureFrame(ev.file)) {
                 std::fprintf(stderr, "halvorn: cannot write capture %s\n", ev.file.c_str());
+                captureFailed_ = true;
+            }
         } else if (ev.kind == InputEvent::Quit) {
             PostMessage(0, WM_QUIT);
         } else if (DeliverInput) {

@@ -84,6 +84,8 @@ public:
     void SetScript(std::vector<InputEvent> events) { script_ = std::move(events); }
     void SetFrameLimit(uint64_t frames) { frameLimit_ = frames; }
     uint64_t Frames() const { return frames_; }
+    // A scripted capture could not be written (the run then ends unsuccessfully).
+    bool CaptureFailed() const { return captureFailed_; }
 
     // Dispatches every message queued now; false once quit has been seen.
     bool ProcessMessages();
@@ -111,6 +113,7 @@ private:
     size_t scriptPos_ = 0;
     uint64_t frames_ = 0;
     uint64_t frameLimit_ = 0;
+    bool captureFailed_ = false;
 };
 
 // The program's application object; tests may point it at a fresh instance.

@@ -98,6 +98,11 @@ bool FileExists(const std::string& name) {
 
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out, std::string* error) {
     fs::path p = ResolvePath(name);
+    std::error_code ec;
+    if (fs::exists(p, ec) && !fs::is_regular_file(p, ec)) {
+        if (error) *error = "cannot read " + p.string() + ": not a file";
+        return false;
+    }
     std::ifstream in(p, std::ios::binary);
     if (!in) {
         if (error) *error = ErrnoText("cannot open", p);

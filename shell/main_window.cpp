@@ -129,7 +129,21 @@ void THalvorn::AppIdle(bool& Done) {
     TDGameEngine& engine = Engine();
     Done = engine.GetIdleDone();
     SyncSound();
-    engine.RunFrame();
+    try {
+        engine.RunFrame();
+    } catch (const std::exception& e) {
+        // A fault inside a frame would repeat in every frame after it: say
+        // what it was, once, and end the program instead of aborting it.
+        try {
+            WriteLog(0, std::string("Кадр остановлен : ") + e.what(), LOG_FAIL);
+        } catch (const std::exception&) {
+            // The message box below still tells the player.
+        }
+        ShowMessageBox(kMessageCaption, e.what());
+        ExitStatus_ = 1;
+        Done = true;
+        App_.PostMessage(0, WM_QUIT);
+    }
 }
 
 void THalvorn::SyncSound() {

@@ -181,12 +181,12 @@ void Credits(TDGameEngine& E) {
     Background(E);
     const std::string indent(14, ' ');
     Text(E, 100, 150, "Conception, programming, art - ");
-    Text(E, 100, 180, indent + "Marta Lindqvist");
+    Text(E, 100, 180, indent + "the Halvorn studio");
     Text(E, 100, 240, "Service functions - ");
-    Text(E, 100, 270, indent + "Oskar Brenner");
+    Text(E, 100, 270, indent + "the Halvorn studio");
     Text(E, 100, 330, "Test pilots - ");
-    Text(E, 100, 360, indent + "Ilse Varga");
-    Text(E, 100, 390, indent + "Tomas Kettunen");
+    Text(E, 100, 360, indent + "our first players");
+    Text(E, 100, 390, indent + "and their reports");
     VersionText(E);
 }
 
@@ -194,7 +194,7 @@ void AuthorScreen(TDGameEngine& E) {
     EngineSoundsOff(E);
     Background(E);
     Text(E, 100, 150, "\xC0\xE2\xF2\xEE\xF0 - "); // "Автор - " in code page 1251
-    Text(E, 100, 180, "    Marta Lindqvist");
+    Text(E, 100, 180, "    the Halvorn studio");
     Text(E, 480, 400, kVersionText);
 }
 

@@ -3,8 +3,9 @@
 // The goldens live in tests/e2e/golden/. After a deliberate change of a
 // screen, regenerate them with
 //     HALVORN_REGENERATE_GOLDEN=1 ./test_e2e --gtest_filter='Screens*'
-// and look at the new pictures before committing them. A comparison allows
-// small colour differences in a few pixels, not a moved or missing widget.
+// and look at the new pictures before committing them. Headless drawing is
+// deterministic, so a comparison allows small colour differences only: a moved
+// cursor or widget fails it.
 #include "display/resource_tables.h"
 #include "platform/png.h"
 #include "tests/shell/frame_fixture.h"
@@ -26,8 +27,7 @@ bool Regenerating() {
     return v && *v && std::string(v) != "0";
 }
 
-// At most this many pixels may differ, each channel by at most kChannelSlack.
-constexpr double kPixelShare = 0.002;
+// Every channel of every pixel within kChannelSlack of the golden.
 constexpr int kChannelSlack = 8;
 
 void ExpectLooksLikeGolden(const std::vector<uint8_t>& rgb, int32_t width, int32_t height,
@@ -52,8 +52,7 @@ void ExpectLooksLikeGolden(const std::vector<uint8_t>& rgb, int32_t width, int32
             worst = std::max(worst, std::abs(int(rgb[i + c]) - int(want[i + c])));
         off += worst > kChannelSlack;
     }
-    EXPECT_LE(off, size_t(kPixelShare * width * height))
-        << name << ": " << off << " pixels differ from " << golden;
+    EXPECT_EQ(off, 0u) << name << ": " << off << " pixels differ from " << golden;
 }
 
 class Screens : public frame_testing::FrameTest {

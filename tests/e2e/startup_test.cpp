@@ -83,6 +83,7 @@ TEST(Program, BadCommandLinesSayWhatIsWrong) {
         {{"--frames", "zero"}, "--frames"},
         {{"--data", (work.path() / "nowhere").string()}, "nowhere"},
         {{"--script", (work.path() / "none.txt").string()}, "none.txt"},
+        {{"--script", work.str()}, "not a file"},
         {{"--bogus"}, "--bogus"},
     };
     for (const auto& c : cases) {
@@ -92,6 +93,19 @@ TEST(Program, BadCommandLinesSayWhatIsWrong) {
         EXPECT_EQ(RunProgram(args, &out, work.path()), 2) << out;
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
     }
+}
+
+TEST(Program, AScriptedCaptureThatCannotBeWrittenFailsTheRun) {
+    TempDir work;
+    std::ofstream(work.path() / "s.txt") << "2 capture " << (work.path() / "no" / "such" / "f.png").string()
+                                         << "\n";
+    std::string out;
+    EXPECT_EQ(RunProgram({HALVORN_BINARY, "--headless", "--frames", "4", "--script", "s.txt", "--data",
+                          testing_support::SampleData().string()},
+                         &out, work.path()),
+              1)
+        << out;
+    EXPECT_NE(out.find("f.png"), std::string::npos) << out;
 }
 
 TEST(Program, ScriptErrorNamesTheLine) {

@@ -131,6 +131,19 @@ TEST_F(MainWindowTest, FramesRunOnlyWhileActiveAndCommandsRunRegardless) {
     EXPECT_EQ(platform.app.Frames(), 2u);
 }
 
+TEST_F(MainWindowTest, AFaultInsideAFrameIsShownLoggedAndEndsTheRun) {
+    window->FormCreate();
+    FrameLinks().ProcessInput = [](TDGameEngine&) {
+        throw RangeError("Tanks: index 31 outside 0..30");
+    };
+    platform.app.Run(); // returns: the fault ended the loop instead of aborting the program
+    EXPECT_EQ(platform.app.Frames(), 1u);
+    EXPECT_EQ(window->ExitStatus(), 1);
+    ASSERT_EQ(plat::RecordedMessageBoxes().size(), 1u);
+    EXPECT_NE(plat::RecordedMessageBoxes()[0].text.find("Tanks: index 31"), std::string::npos);
+    EXPECT_NE(platform.LogText().find("Tanks: index 31 outside 0..30....Fail"), std::string::npos);
+}
+
 TEST_F(MainWindowTest, SoundUpkeepFollowsTheEngineFlags) {
     window->FormCreate();
     TakeQueue();

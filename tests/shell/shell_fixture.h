@@ -8,6 +8,7 @@
 #include "platform/present_headless.h"
 #include "shell/config.h"
 #include "shell/engine.h"
+#include "shell/frame.h"
 #include "shell/menu_controller.h"
 #include "tests/support/fixtures.h"
 
@@ -46,6 +47,7 @@ protected:
         plat::SetPresenter(nullptr);
         ConfigList = TDConfigList{};
         ControllerLinks() = TDControllerLinks{};
+        FrameLinks() = {};
     }
 
     void FreshEngine() {
