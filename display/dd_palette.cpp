@@ -131,25 +131,30 @@ void TDDService::SetPaletteEntries(const TDPaletteTable& Table) {
     if (Palette) Palette->SetEntries(0, 0, 255, Table.begin());
 }
 
+void TDDService::RunFade(int32_t TimeMs, uint32_t Color, bool TowardColor) {
+    const PaletteEntry colour =
+        MakePaletteEntry(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+    const uint32_t start = GetTickCount();
+    int32_t last = 0;
+    for (;;) {
+        const uint32_t elapsed = PollTickCount() - start;
+        if (TimeMs <= 0 || int64_t{elapsed} >= TimeMs) break;
+        const auto share =
+            static_cast<int32_t>(std::clamp<int64_t>(int64_t{elapsed} * 255 / TimeMs, 0, 255));
+        const int32_t level = TowardColor ? share : 255 - share;
+        if (level == last) continue;
+        last = level;
+        for (int i = 0; i <= 255; ++i)
+            Palettes[0][i] = BlendPaletteEntry(colour, Palettes[15][i], level);
+        SetPaletteEntries(Palettes[0]);
+    }
+}
+
 void TDDService::FadeToColor(int32_t TimeMs, uint32_t Color) {
     if (!DDraw) return;
     if (Bpp == 8) {
         FadeDone = false;
-        const PaletteEntry target =
-            MakePaletteEntry(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
-        const uint32_t start = GetTickCount();
-        int32_t last = 0;
-        for (;;) {
-            const uint32_t elapsed = PollTickCount() - start;
-            if (TimeMs <= 0 || int64_t{elapsed} >= TimeMs) break;
-            const auto level =
-                static_cast<int32_t>(std::clamp<int64_t>(int64_t{elapsed} * 255 / TimeMs, 0, 255));
-            if (level == last) continue;
-            last = level;
-            for (int i = 0; i <= 255; ++i)
-                Palettes[0][i] = BlendPaletteEntry(target, Palettes[15][i], level);
-            SetPaletteEntries(Palettes[0]);
-        }
+        RunFade(TimeMs, Color, true);
         SetPaletteEntries(Palettes[16]);
     }
     FadeDone = true;
@@ -159,21 +164,7 @@ void TDDService::FadeFromColor(int32_t TimeMs, uint32_t Color) {
     if (!DDraw) return;
     if (Bpp == 8) {
         FadeDone = false;
-        const PaletteEntry from =
-            MakePaletteEntry(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
-        const uint32_t start = GetTickCount();
-        int32_t last = 0;
-        for (;;) {
-            const uint32_t elapsed = PollTickCount() - start;
-            if (TimeMs <= 0 || int64_t{elapsed} >= TimeMs) break;
-            const auto level = static_cast<int32_t>(
-                255 - std::clamp<int64_t>(int64_t{elapsed} * 255 / TimeMs, 0, 255));
-            if (level == last) continue;
-            last = level;
-            for (int i = 0; i <= 255; ++i)
-                Palettes[0][i] = BlendPaletteEntry(from, Palettes[15][i], level);
-            SetPaletteEntries(Palettes[0]);
-        }
+        RunFade(TimeMs, Color, false);
         RestorePalette();
     }
     FadeDone = true;

@@ -121,6 +121,8 @@ struct TDDService {
     plat::PalettePtr GetPalette() const { return Palette; }
 
   private:
+    // The timed palette blend both fades share: toward the colour or from it.
+    void RunFade(int32_t TimeMs, uint32_t Color, bool TowardColor);
     bool StageFailed(const char* prefix, const std::string& message);
     plat::HRESULT ClearWithKey(const plat::SurfacePtr& Buffer);
     void SetPaletteEntries(const TDPaletteTable& Table);
