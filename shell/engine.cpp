@@ -37,6 +37,9 @@ void SetEngineStepObserver(std::function<void(std::string_view)> observer) {
 void NoteEngineStep(std::string_view name) {
     if (g_stepObserver) g_stepObserver(name);
 }
+void NotePendingStep(std::string_view name) {
+    NoteEngineStep(std::string("pending: ") + std::string(name));
+}
 
 void TDGameEngine::Shutdown() {
     SendBuffer.clear();
@@ -92,7 +95,7 @@ void TDGameEngine::SetViewPosition(int32_t X, int32_t Y) {
     ViewX = X;
     ViewY = Y;
     // The background rectangles follow the view; they come with the camera.
-    NoteEngineStep("pending: CalcBackgroundRects");
+    NotePendingStep("CalcBackgroundRects");
 }
 
 bool TDGameEngine::IsWaitingForKey() const {

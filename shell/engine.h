@@ -308,7 +308,9 @@ TDGameEngine& Engine();
 void SetEngine(TDGameEngine* engine);
 
 // Watches, by name, the start-up's steps in the order they run and the calls
-// of operations whose Parts have not been written yet; for tests. nullptr
-// stops watching.
+// of operations whose modules are still to come; for tests. nullptr stops
+// watching.
 void SetEngineStepObserver(std::function<void(std::string_view)> observer);
 void NoteEngineStep(std::string_view name);
+// Notes a call into a module still to come as "pending: <name>".
+void NotePendingStep(std::string_view name);

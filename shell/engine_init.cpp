@@ -14,10 +14,6 @@ using namespace plat;
 
 namespace {
 
-void Pending(std::string_view step) {
-    NoteEngineStep(std::string("pending: ") + std::string(step));
-}
-
 // No sprite of the start-up animates.
 void SetUpSprite(TDSprite& S, int32_t X, int32_t Y, uint32_t W, uint32_t H, uint8_t FramesX,
                  uint8_t FramesY, uint8_t Col, uint8_t Row) {
@@ -119,7 +115,7 @@ struct Steps {
         E.GameOverTick = GetTickCount();
     }
     void Window() { E.WindowHandle = Wnd; }
-    void StartTable() { Pending("start table"); }
+    void StartTable() { NotePendingStep("start table"); }
     void ReadSettings() {
         TDSettingsError error;
         if (!LoadSettings(Folder, ConfigList, Settings, error)) throw TDStartupError(error.Text());
@@ -149,8 +145,8 @@ struct Steps {
         dd.PrepareMainResources(0);
     }
     void StartSound() { plat::PostMessage(E.WindowHandle, WM_PLAYSOUND, 9, 0); }
-    void UnitCounts() { Pending("start table counts"); }
-    void PlayerTank() { Pending("player tank"); }
+    void UnitCounts() { NotePendingStep("start table counts"); }
+    void PlayerTank() { NotePendingStep("player tank"); }
     void NotDone() { E.IdleDone = false; }
     void ClearScreen() {
         TDDService& dd = DDService();
@@ -194,9 +190,9 @@ struct Steps {
         E.AuthorScreen = false;
     }
     void GameOptions() { E.SetGameOptions(Settings.BadMode ? 1 : 0, Settings.SuperBarrel ? 1 : 0); }
-    void Movie() { Pending("movie player"); }
+    void Movie() { NotePendingStep("movie player"); }
     void LogoVideo() { E.PlayVideo("vormis.dat", 0, 7, 1); }
-    void NetPlayers() { Pending("network players"); }
+    void NetPlayers() { NotePendingStep("network players"); }
     void Selectors() {
         const TDWindow& host = E.Windows[11];
         SetUpSprite(E.ModelSelector, host.X + 31, host.Y + 51, 80, 80, 10, 1, 0, 0);

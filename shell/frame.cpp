@@ -17,17 +17,13 @@ namespace {
 
 TDFrameLinks g_links;
 
-void Pending(std::string_view name) {
-    NoteEngineStep(std::string("pending: ") + std::string(name));
-}
-
 // Runs a link, or notes that its module is still to come.
 template <class Fn, class... Args>
 void Call(const Fn& link, std::string_view name, Args&&... args) {
     if (link)
         link(std::forward<Args>(args)...);
     else
-        Pending(name);
+        NotePendingStep(name);
 }
 
 void TakeMissionClock() {
@@ -163,7 +159,7 @@ void StartMissionClock() {
 TDBattleReadout ReadBattle(TDGameEngine& E) {
     const TDFrameLinks& L = FrameLinks();
     if (L.ReadBattle) return L.ReadBattle(E);
-    Pending("ReadBattle");
+    NotePendingStep("ReadBattle");
     return {};
 }
 

@@ -84,10 +84,6 @@ void RestoreNameBoxes(TDGameEngine& E) {
     E.NameEntryActive = false;
 }
 
-void Pending(const char* Name) {
-    NoteEngineStep(std::string("pending: ") + Name);
-}
-
 void StepOptionValue(TDGameEngine& E, TDSprite& Selector, int32_t Delta, int32_t Last,
                      const char* Key) {
     int32_t v = Selector.GetFrameIndex() + Delta;
@@ -132,7 +128,7 @@ void StartSteps(TDGameEngine& E) {
         if (FrameLinks().LoadNetworkLevel)
             FrameLinks().LoadNetworkLevel(E, E.NetMap, E.NetGameType);
         else
-            Pending("LoadNetworkLevel");
+            NotePendingStep("LoadNetworkLevel");
         HideSetupWidgets(E);
     }
     if (E.JoinSetup) {
@@ -643,7 +639,7 @@ void TDGameEngine::GoBack() {
         if (FrameLinks().MovieStop)
             FrameLinks().MovieStop();
         else
-            Pending("MovieStop");
+            NotePendingStep("MovieStop");
     }
     if (PlayerSelect) RestoreNameBoxes(E);
 }

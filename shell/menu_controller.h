@@ -70,14 +70,14 @@ int32_t ProgressAfterWin(int32_t Progress, int32_t Won);
 // The sound a weapon makes when a right click fires it; 0 for none.
 int32_t WeaponSound(int32_t W);
 
-void NoteEngineStep(std::string_view name);
+void NotePendingStep(std::string_view name); // shell/engine.h
 
 // Runs a link, or notes its call as pending and answers the empty value.
 template <class R, class... Args>
 R AskLink(const std::function<R(TDGameEngine&, Args...)>& Link, const char* Name, TDGameEngine& E,
           Args... args) {
     if (Link) return Link(E, args...);
-    NoteEngineStep(std::string("pending: ") + Name);
+    NotePendingStep(Name);
     if constexpr (!std::is_void_v<R>) return R{};
 }
 
