@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 namespace plat {
 
@@ -148,93 +149,127 @@ void CopyPlain(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
     }
 }
 
-// Sprite runs are short: copy them with a few overlapping word moves instead
-// of a library call per run. Source and destination never overlap here.
+// Sprite runs are short: copy them with a few overlapping 16-byte moves
+// instead of a library call per run. Source and destination never overlap.
+struct Block16 {
+    uint64_t a, b;
+};
+
+inline void Move16(uint8_t* d, const uint8_t* s) {
+    Block16 v;
+    std::memcpy(&v, s, 16);
+    std::memcpy(d, &v, 16);
+}
+
+struct Block32 {
+    uint64_t a, b, c, e;
+};
+inline void Move32(uint8_t* d, const uint8_t* s) {
+    Block32 v;
+    std::memcpy(&v, s, 32);
+    std::memcpy(d, &v, 32);
+}
 inline void CopyRun(uint8_t* d, const uint8_t* s, size_t n) {
-    struct B16 {
+    if (n >= 32) {
+        if (n <= 128) {
+            const size_t last = n - 32;
+            const size_t m1 = std::min<size_t>(32, last), m2 = std::min<size_t>(64, last);
+            Move32(d, s);
+            Move32(d + m1, s + m1);
+            Move32(d + m2, s + m2);
+            Move32(d + last, s + last);
+        } else {
+            std::memcpy(d, s, n);
+        }
+    } else if (n >= 16) {
+        Move16(d, s);
+        Move16(d + n - 16, s + n - 16);
+    } else if (n >= 8) {
         uint64_t a, b;
-    };
-    if (n <= 16) {
-        if (n >= 8) {
-            uint64_t a, b;
-            std::memcpy(&a, s, 8);
-            std::memcpy(&b, s + n - 8, 8);
-            std::memcpy(d, &a, 8);
-            std::memcpy(d + n - 8, &b, 8);
-        } else if (n >= 4) {
-            uint32_t a, b;
-            std::memcpy(&a, s, 4);
-            std::memcpy(&b, s + n - 4, 4);
-            std::memcpy(d, &a, 4);
-            std::memcpy(d + n - 4, &b, 4);
-        } else if (n) {
-            d[0] = s[0];
-            d[n / 2] = s[n / 2];
-            d[n - 1] = s[n - 1];
-        }
-    } else if (n <= 32) {
-        B16 a, b;
-        std::memcpy(&a, s, 16);
-        std::memcpy(&b, s + n - 16, 16);
-        std::memcpy(d, &a, 16);
-        std::memcpy(d + n - 16, &b, 16);
-    } else if (n <= 256) {
-        B16 a;
-        for (size_t i = 0; i + 16 < n; i += 16) {
-            std::memcpy(&a, s + i, 16);
-            std::memcpy(d + i, &a, 16);
-        }
-        std::memcpy(&a, s + n - 16, 16);
-        std::memcpy(d + n - 16, &a, 16);
-    } else {
-        std::memcpy(d, s, n);
+        std::memcpy(&a, s, 8);
+        std::memcpy(&b, s + n - 8, 8);
+        std::memcpy(d, &a, 8);
+        std::memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 4, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + n - 4, &b, 4);
+    } else if (n) {
+        d[0] = s[0];
+        d[n / 2] = s[n / 2];
+        d[n - 1] = s[n - 1];
     }
 }
 
-// Unstretched keyed copy: whole runs where the row is not clipped sideways.
+inline uint32_t RunHeader(const uint8_t* p) {
+    uint32_t h;
+    std::memcpy(&h, p, 4);
+    return h;
+}
+
+constexpr size_t kRunHeader = 4;
+static_assert(int64_t{kMaxSide} * 2 <= 0xFFFF, "run positions and lengths are kept in 16 bits");
+
+// Unstretched keyed copy. B is the bytes per pixel.
 template <int B> void CopyKeyedRuns(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
-    const PixelStore::Run* runs = from.Runs.data();
-    const uint32_t* rowStart = from.RowStart.data();
+    const uint8_t* stream = from.RunStream.data();
+    const uint32_t* index = from.RunIndex.data();
+    const size_t tiles = static_cast<size_t>(from.TilesPerRow);
     // The source columns that land inside the clipped destination.
     const int32_t sx0 = p.src.Left + (p.clip.Left - p.dst.Left);
     const int32_t sx1 = p.src.Left + (p.clip.Right - p.dst.Left);
-    const bool whole = sx0 == 0 && sx1 == from.Width;
-    const int32_t shift = p.dst.Left - p.src.Left;
-    uint8_t* dRow = to.Bytes.data() + static_cast<size_t>(p.clip.Top) * to.Pitch;
     const size_t dPitch = static_cast<size_t>(to.Pitch);
-    const uint8_t* packed = from.Packed.data();
-    int32_t sy = p.src.Top + (p.clip.Top - p.dst.Top);
-    for (int32_t y = p.clip.Top; y < p.clip.Bottom; ++y, ++sy, dRow += dPitch) {
-        const PixelStore::Run* r = runs + rowStart[sy];
-        const PixelStore::Run* e = runs + rowStart[sy + 1];
-        if (whole) {
-            for (; r != e; ++r)
-                CopyRun(dRow + size_t(r->Start + shift) * B, packed + r->Offset,
-                        size_t(r->Length) * B);
-            continue;
+    uint8_t* dRow = to.Bytes.data() + static_cast<size_t>(p.clip.Top) * dPitch;
+    size_t sy = static_cast<size_t>(p.src.Top + (p.clip.Top - p.dst.Top));
+    const size_t rows = static_cast<size_t>(p.clip.Bottom - p.clip.Top);
+
+    if (sx0 == 0 && sx1 == from.Width) {
+        // Whole rows: every run lands, and the rows follow each other in the
+        // stream, so this is one walk from the first row's runs to the last's.
+        uint8_t* d = dRow + static_cast<size_t>(p.dst.Left) * B;
+        const uint8_t* r = stream + index[sy * tiles];
+        for (size_t y = 0; y < rows; ++y, d += dPitch) {
+            const uint8_t* e = stream + index[(sy + y + 1) * tiles];
+            while (r != e) {
+                const uint32_t h = RunHeader(r);
+                const size_t n = h >> 16;
+                CopyRun(d + (h & 0xFFFF), r + kRunHeader, n);
+                r += kRunHeader + n;
+            }
         }
-        for (; r != e; ++r) {
-            int32_t a = r->Start, b = a + r->Length;
-            if (b <= sx0) continue;
-            if (a >= sx1) break;
-            const int32_t skip = std::max(a, sx0) - a;
-            a += skip;
-            b = std::min(b, sx1);
-            CopyRun(dRow + size_t(a + shift) * B, packed + r->Offset + size_t(skip) * B,
-                    size_t(b - a) * B);
+        return;
+    }
+
+    // Part of each row: start at the index entry left of the first column and
+    // cut the runs at both ends. Offsets are kept as integers since the
+    // source's column 0 may lie left of the destination's.
+    const size_t b0 = static_cast<size_t>(sx0) * B, b1 = static_cast<size_t>(sx1) * B;
+    const size_t tile = static_cast<size_t>(sx0 / PixelStore::kRunTile);
+    const ptrdiff_t shift = static_cast<ptrdiff_t>(p.dst.Left - p.src.Left) * B;
+    for (size_t y = 0; y < rows; ++y, ++sy, dRow += dPitch) {
+        const uint8_t* r = stream + index[sy * tiles + tile];
+        const uint8_t* e = stream + index[(sy + 1) * tiles];
+        while (r != e) {
+            const uint32_t h = RunHeader(r);
+            const size_t a = h & 0xFFFF, n = h >> 16;
+            const uint8_t* px = r + kRunHeader;
+            r += kRunHeader + n;
+            if (a + n <= b0) continue;
+            if (a >= b1) break;
+            const size_t from0 = std::max(a, b0), to1 = std::min(a + n, b1);
+            CopyRun(dRow + (static_cast<ptrdiff_t>(from0) + shift), px + (from0 - a), to1 - from0);
         }
     }
 }
 
 void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
-    from.BuildRuns();
+    if (!from.RunsValid) from.BuildRuns();
     const int32_t bpp = to.Bpp / 8;
     const int64_t dw = p.dst.Width(), dh = p.dst.Height();
     const int64_t sw = p.src.Width(), sh = p.src.Height();
-    const bool stretch = dw != sw || dh != sh;
-    const PixelStore::Run* runs = from.Runs.data();
-    const uint32_t* rowStart = from.RowStart.data();
-    if (!stretch) {
+    if (dw == sw && dh == sh) {
         if (bpp == 1)
             CopyKeyedRuns<1>(to, from, p);
         else
@@ -244,12 +279,17 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
     std::vector<int32_t> xmap(static_cast<size_t>(p.clip.Width()));
     for (int32_t x = p.clip.Left; x < p.clip.Right; ++x)
         xmap[x - p.clip.Left] = MapBack(x, p.dst.Left, sw, dw, p.src.Left);
+    const uint8_t* stream = from.RunStream.data();
+    const size_t tiles = static_cast<size_t>(from.TilesPerRow);
     for (int32_t y = p.clip.Top; y < p.clip.Bottom; ++y) {
         int32_t sy = MapBack(y, p.dst.Top, sh, dh, p.src.Top);
         uint8_t* d = to.Bytes.data() + static_cast<size_t>(y) * to.Pitch;
         const uint8_t* s = from.Bytes.data() + static_cast<size_t>(sy) * from.Pitch;
-        for (uint32_t r = rowStart[sy], e = rowStart[sy + 1]; r < e; ++r) {
-            int64_t a = runs[r].Start, b = a + runs[r].Length;
+        const uint8_t* r = stream + from.RunIndex[sy * tiles];
+        const uint8_t* e = stream + from.RunIndex[(sy + 1) * tiles];
+        for (; r != e; r += kRunHeader + (RunHeader(r) >> 16)) {
+            const uint32_t h = RunHeader(r);
+            int64_t a = (h & 0xFFFF) / bpp, b = a + (h >> 16) / bpp;
             if (b <= p.src.Left) continue;
             if (a >= p.src.Right) break;
             a = std::max<int64_t>(a, p.src.Left);
@@ -269,37 +309,61 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
     }
 }
 
+template <int B> void BuildRunsOf(const PixelStore& px) {
+    using P = std::conditional_t<B == 1, uint8_t, uint16_t>;
+    const int32_t tile = PixelStore::kRunTile;
+    const size_t tiles = static_cast<size_t>(px.TilesPerRow);
+    const uint32_t lo = px.Key.LowValue, hi = px.Key.HighValue;
+    std::vector<uint8_t>& out = px.RunStream;
+    // Where each run of the current row ends (in pixels) and where it lies.
+    std::vector<std::pair<int32_t, uint32_t>> rowRuns;
+    for (int32_t y = 0; y < px.Height; ++y) {
+        const uint8_t* row = px.Bytes.data() + static_cast<size_t>(y) * px.Pitch;
+        auto opaque = [&](int32_t i) {
+            P v;
+            std::memcpy(&v, row + static_cast<size_t>(i) * B, B);
+            return v < lo || v > hi;
+        };
+        rowRuns.clear();
+        for (int32_t x = 0; x < px.Width;) {
+            while (x < px.Width && !opaque(x))
+                ++x;
+            const int32_t start = x;
+            while (x < px.Width && opaque(x))
+                ++x;
+            if (x == start) break;
+            const uint32_t h =
+                static_cast<uint32_t>(start * B) | static_cast<uint32_t>((x - start) * B) << 16;
+            const size_t at = out.size();
+            rowRuns.emplace_back(x, static_cast<uint32_t>(at));
+            out.resize(at + kRunHeader);
+            std::memcpy(out.data() + at, &h, kRunHeader);
+            out.insert(out.end(), row + static_cast<size_t>(start) * B,
+                       row + static_cast<size_t>(x) * B);
+        }
+        const uint32_t rowEnd = static_cast<uint32_t>(out.size());
+        uint32_t* entry = px.RunIndex.data() + static_cast<size_t>(y) * tiles;
+        size_t r = 0;
+        for (size_t t = 0; t < tiles; ++t) {
+            while (r < rowRuns.size() && rowRuns[r].first <= static_cast<int32_t>(t) * tile)
+                ++r;
+            entry[t] = r < rowRuns.size() ? rowRuns[r].second : rowEnd;
+        }
+    }
+    px.RunIndex[static_cast<size_t>(px.Height) * tiles] = static_cast<uint32_t>(out.size());
+}
+
 } // namespace
 
 void PixelStore::BuildRuns() const {
     if (RunsValid) return;
-    RowStart.assign(static_cast<size_t>(Height) + 1, 0);
-    Runs.clear();
-    Packed.clear();
-    const uint32_t lo = Key.LowValue, hi = Key.HighValue;
-    for (int32_t y = 0; y < Height; ++y) {
-        RowStart[y] = static_cast<uint32_t>(Runs.size());
-        const uint8_t* row = Bytes.data() + static_cast<size_t>(y) * Pitch;
-        int32_t x = 0;
-        auto opaque = [&](int32_t i) {
-            uint32_t v = Bpp == 8 ? row[i] : reinterpret_cast<const uint16_t*>(row)[i];
-            return v < lo || v > hi;
-        };
-        while (x < Width) {
-            while (x < Width && !opaque(x))
-                ++x;
-            int32_t start = x;
-            while (x < Width && opaque(x))
-                ++x;
-            if (x > start) {
-                const size_t bpp = static_cast<size_t>(Bpp / 8);
-                Runs.push_back(Run{static_cast<uint16_t>(start), static_cast<uint16_t>(x - start),
-                                   static_cast<uint32_t>(Packed.size())});
-                Packed.insert(Packed.end(), row + start * bpp, row + x * bpp);
-            }
-        }
-    }
-    RowStart[Height] = static_cast<uint32_t>(Runs.size());
+    TilesPerRow = std::max(1, (Width + kRunTile - 1) / kRunTile);
+    RunIndex.assign(static_cast<size_t>(Height) * TilesPerRow + 1, 0);
+    RunStream.clear();
+    if (Bpp == 8)
+        BuildRunsOf<1>(*this);
+    else
+        BuildRunsOf<2>(*this);
     RunsValid = true;
 }
 
@@ -605,23 +669,27 @@ HRESULT Surface::Blt(const TRect* dstRect, Surface* src, const TRect* srcRect, u
     p.clip = Intersect(p.dst, bounds);
     if (Empty(p.clip)) return DD_OK;
 
-    std::optional<PixelStore> copy;
-    const PixelStore* from = &src->px_;
+    auto copyFrom = [&](const PixelStore& from) {
+        if (keyed)
+            CopyKeyed(px_, from, p);
+        else
+            CopyPlain(px_, from, p);
+    };
     if (src == this && Overlap(p.src, p.dst)) {
-        copy.emplace();
-        copy->Width = px_.Width;
-        copy->Height = px_.Height;
-        copy->Pitch = px_.Pitch;
-        copy->Bpp = px_.Bpp;
-        copy->Bytes = px_.Bytes;
-        copy->HasKey = px_.HasKey;
-        copy->Key = px_.Key;
-        from = &*copy;
+        // The copy would read pixels it has already written: work from a
+        // snapshot. Kept inside this branch so the common blit builds none.
+        PixelStore snapshot;
+        snapshot.Width = px_.Width;
+        snapshot.Height = px_.Height;
+        snapshot.Pitch = px_.Pitch;
+        snapshot.Bpp = px_.Bpp;
+        snapshot.Bytes = px_.Bytes;
+        snapshot.HasKey = px_.HasKey;
+        snapshot.Key = px_.Key;
+        copyFrom(snapshot);
+    } else {
+        copyFrom(src->px_);
     }
-    if (keyed)
-        CopyKeyed(px_, *from, p);
-    else
-        CopyPlain(px_, *from, p);
     px_.Touch();
     return DD_OK;
 }

@@ -99,17 +99,20 @@ struct PixelStore {
     bool HasKey = false;
     ColorKey Key;
 
-    struct Run {
-        uint16_t Start;
-        uint16_t Length;
-        uint32_t Offset; // of its pixels in Packed, in bytes
-    };
-    // Row y's runs are Runs[RowStart[y] .. RowStart[y + 1]); the opaque
-    // pixels are also kept back to back in Packed, so a keyed blit reads
-    // them as one stream.
-    mutable std::vector<uint32_t> RowStart;
-    mutable std::vector<Run> Runs;
-    mutable std::vector<uint8_t> Packed;
+    // Columns per entry of the row index: a blit of one cell of a wide sheet
+    // starts its walk at most this far to the left of the cell.
+    static constexpr int32_t kRunTile = 32;
+
+    // Each run is a 32-bit header, the run's first byte in its row in the low
+    // half and its length in bytes in the high half, followed by its pixels; a row's
+    // runs follow each other in RunStream, so a keyed blit reads one stream.
+    // Row y's entries in RunIndex are RunIndex[y * TilesPerRow + t], the
+    // stream offset of the first run of the row that ends past column
+    // t * kRunTile; RunIndex[Height * TilesPerRow] is the end of the stream,
+    // so row y ends where row y + 1 starts.
+    mutable std::vector<uint32_t> RunIndex;
+    mutable std::vector<uint8_t> RunStream;
+    mutable int32_t TilesPerRow = 1;
     mutable bool RunsValid = false;
 
     void Touch() { RunsValid = false; }
