@@ -149,53 +149,40 @@ void CopyPlain(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
     }
 }
 
-// Sprite runs are short: copy them with a few overlapping 16-byte moves
-// instead of a library call per run. Source and destination never overlap.
-struct Block16 {
-    uint64_t a, b;
-};
-
-inline void Move16(uint8_t* d, const uint8_t* s) {
-    Block16 v;
-    std::memcpy(&v, s, 16);
-    std::memcpy(d, &v, 16);
+// Sprite runs are short: copy them with a few overlapping moves instead of a
+// library call per run, as few moves as the length allows, since stores that
+// wait for their cache lines are what a blit spends its time on. Source and
+// destination never overlap.
+template <size_t W> inline void Move(uint8_t* d, const uint8_t* s) {
+    struct Block {
+        uint8_t bytes[W];
+    } v;
+    std::memcpy(&v, s, W);
+    std::memcpy(d, &v, W);
 }
 
-struct Block32 {
-    uint64_t a, b, c, e;
-};
-inline void Move32(uint8_t* d, const uint8_t* s) {
-    Block32 v;
-    std::memcpy(&v, s, 32);
-    std::memcpy(d, &v, 32);
-}
 inline void CopyRun(uint8_t* d, const uint8_t* s, size_t n) {
-    if (n >= 32) {
-        if (n <= 128) {
-            const size_t last = n - 32;
-            const size_t m1 = std::min<size_t>(32, last), m2 = std::min<size_t>(64, last);
-            Move32(d, s);
-            Move32(d + m1, s + m1);
-            Move32(d + m2, s + m2);
-            Move32(d + last, s + last);
+    if (n > 32) {
+        if (n <= 48) {
+            Move<16>(d, s);
+            Move<16>(d + 16, s + 16);
+            Move<16>(d + n - 16, s + n - 16);
+        } else if (n <= 256) {
+            for (size_t i = 0; i < n - 16; i += 16)
+                Move<16>(d + i, s + i);
+            Move<16>(d + n - 16, s + n - 16);
         } else {
             std::memcpy(d, s, n);
         }
     } else if (n >= 16) {
-        Move16(d, s);
-        Move16(d + n - 16, s + n - 16);
+        Move<16>(d, s);
+        Move<16>(d + n - 16, s + n - 16);
     } else if (n >= 8) {
-        uint64_t a, b;
-        std::memcpy(&a, s, 8);
-        std::memcpy(&b, s + n - 8, 8);
-        std::memcpy(d, &a, 8);
-        std::memcpy(d + n - 8, &b, 8);
+        Move<8>(d, s);
+        Move<8>(d + n - 8, s + n - 8);
     } else if (n >= 4) {
-        uint32_t a, b;
-        std::memcpy(&a, s, 4);
-        std::memcpy(&b, s + n - 4, 4);
-        std::memcpy(d, &a, 4);
-        std::memcpy(d + n - 4, &b, 4);
+        Move<4>(d, s);
+        Move<4>(d + n - 4, s + n - 4);
     } else if (n) {
         d[0] = s[0];
         d[n / 2] = s[n / 2];
@@ -203,37 +190,52 @@ inline void CopyRun(uint8_t* d, const uint8_t* s, size_t n) {
     }
 }
 
-inline uint32_t RunHeader(const uint8_t* p) {
-    uint32_t h;
-    std::memcpy(&h, p, 4);
-    return h;
+// Run headers and index entries are read and written by copy, as the block
+// is plain bytes.
+inline uint32_t Load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline void Store32(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
 }
 
 constexpr size_t kRunHeader = 4;
 static_assert(int64_t{kMaxSide} * 2 <= 0xFFFF, "run positions and lengths are kept in 16 bits");
+// The largest block: both indexes, and rows of one-pixel runs at 16 bits.
+static_assert((int64_t{kMaxSide} + 1) * 4 + int64_t{kMaxSide} * (kMaxSide / 32) * 4 +
+                      int64_t{kMaxSide} * (kMaxSide * 2 + (kMaxSide / 2) * kRunHeader) <=
+                  UINT32_MAX,
+              "offsets into a block of runs are kept in 32 bits");
+
+// Where the tile entries of a block start, for a surface of the given height.
+inline size_t TileIndexAt(int32_t height) {
+    return (static_cast<size_t>(height) + 1) * 4;
+}
 
 // Unstretched keyed copy. B is the bytes per pixel.
 template <int B> void CopyKeyedRuns(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
-    const uint8_t* stream = from.RunStream.data();
-    const uint32_t* index = from.RunIndex.data();
-    const size_t tiles = static_cast<size_t>(from.TilesPerRow);
+    const uint8_t* runs = from.Runs.data();
     // The source columns that land inside the clipped destination.
     const int32_t sx0 = p.src.Left + (p.clip.Left - p.dst.Left);
     const int32_t sx1 = p.src.Left + (p.clip.Right - p.dst.Left);
     const size_t dPitch = static_cast<size_t>(to.Pitch);
     uint8_t* dRow = to.Bytes.data() + static_cast<size_t>(p.clip.Top) * dPitch;
-    size_t sy = static_cast<size_t>(p.src.Top + (p.clip.Top - p.dst.Top));
-    const size_t rows = static_cast<size_t>(p.clip.Bottom - p.clip.Top);
+    const size_t sy0 = static_cast<size_t>(p.src.Top + (p.clip.Top - p.dst.Top));
+    const size_t sy1 = sy0 + static_cast<size_t>(p.clip.Bottom - p.clip.Top);
 
     if (sx0 == 0 && sx1 == from.Width) {
-        // Whole rows: every run lands, and the rows follow each other in the
-        // stream, so this is one walk from the first row's runs to the last's.
+        // Whole rows: every run lands. Each row starts from the index rather
+        // than where the walk of the row before ended, so rows do not wait on
+        // each other's loads.
         uint8_t* d = dRow + static_cast<size_t>(p.dst.Left) * B;
-        const uint8_t* r = stream + index[sy * tiles];
-        for (size_t y = 0; y < rows; ++y, d += dPitch) {
-            const uint8_t* e = stream + index[(sy + y + 1) * tiles];
+        for (size_t sy = sy0; sy < sy1; ++sy, d += dPitch) {
+            const uint8_t* r = runs + Load32(runs + 4 * sy);
+            const uint8_t* e = runs + Load32(runs + 4 * (sy + 1));
             while (r != e) {
-                const uint32_t h = RunHeader(r);
+                const uint32_t h = Load32(r);
                 const size_t n = h >> 16;
                 CopyRun(d + (h & 0xFFFF), r + kRunHeader, n);
                 r += kRunHeader + n;
@@ -242,17 +244,19 @@ template <int B> void CopyKeyedRuns(PixelStore& to, const PixelStore& from, cons
         return;
     }
 
-    // Part of each row: start at the index entry left of the first column and
-    // cut the runs at both ends. Offsets are kept as integers since the
-    // source's column 0 may lie left of the destination's.
-    const size_t b0 = static_cast<size_t>(sx0) * B, b1 = static_cast<size_t>(sx1) * B;
+    // Part of each row: start at the tile of the first column and cut the
+    // runs at both ends. Offsets are kept as integers since the source's
+    // column 0 may lie left of the destination's.
     const size_t tile = static_cast<size_t>(sx0 / PixelStore::kRunTile);
+    const uint8_t* entry = tile == 0 ? runs : runs + TileIndexAt(from.Height) + (tile - 1) * 4;
+    const size_t stride = tile == 0 ? 4 : static_cast<size_t>(from.TilesPerRow - 1) * 4;
+    const size_t b0 = static_cast<size_t>(sx0) * B, b1 = static_cast<size_t>(sx1) * B;
     const ptrdiff_t shift = static_cast<ptrdiff_t>(p.dst.Left - p.src.Left) * B;
-    for (size_t y = 0; y < rows; ++y, ++sy, dRow += dPitch) {
-        const uint8_t* r = stream + index[sy * tiles + tile];
-        const uint8_t* e = stream + index[(sy + 1) * tiles];
+    for (size_t sy = sy0; sy < sy1; ++sy, dRow += dPitch) {
+        const uint8_t* r = runs + Load32(entry + sy * stride);
+        const uint8_t* e = runs + Load32(runs + 4 * (sy + 1));
         while (r != e) {
-            const uint32_t h = RunHeader(r);
+            const uint32_t h = Load32(r);
             const size_t a = h & 0xFFFF, n = h >> 16;
             const uint8_t* px = r + kRunHeader;
             r += kRunHeader + n;
@@ -279,16 +283,15 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
     std::vector<int32_t> xmap(static_cast<size_t>(p.clip.Width()));
     for (int32_t x = p.clip.Left; x < p.clip.Right; ++x)
         xmap[x - p.clip.Left] = MapBack(x, p.dst.Left, sw, dw, p.src.Left);
-    const uint8_t* stream = from.RunStream.data();
-    const size_t tiles = static_cast<size_t>(from.TilesPerRow);
+    const uint8_t* runs = from.Runs.data();
     for (int32_t y = p.clip.Top; y < p.clip.Bottom; ++y) {
         int32_t sy = MapBack(y, p.dst.Top, sh, dh, p.src.Top);
         uint8_t* d = to.Bytes.data() + static_cast<size_t>(y) * to.Pitch;
         const uint8_t* s = from.Bytes.data() + static_cast<size_t>(sy) * from.Pitch;
-        const uint8_t* r = stream + from.RunIndex[sy * tiles];
-        const uint8_t* e = stream + from.RunIndex[(sy + 1) * tiles];
-        for (; r != e; r += kRunHeader + (RunHeader(r) >> 16)) {
-            const uint32_t h = RunHeader(r);
+        const uint8_t* r = runs + Load32(runs + 4 * static_cast<size_t>(sy));
+        const uint8_t* e = runs + Load32(runs + 4 * (static_cast<size_t>(sy) + 1));
+        for (; r != e; r += kRunHeader + (Load32(r) >> 16)) {
+            const uint32_t h = Load32(r);
             int64_t a = (h & 0xFFFF) / bpp, b = a + (h >> 16) / bpp;
             if (b <= p.src.Left) continue;
             if (a >= p.src.Right) break;
@@ -311,46 +314,57 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
 
 template <int B> void BuildRunsOf(const PixelStore& px) {
     using P = std::conditional_t<B == 1, uint8_t, uint16_t>;
-    const int32_t tile = PixelStore::kRunTile;
-    const size_t tiles = static_cast<size_t>(px.TilesPerRow);
     const uint32_t lo = px.Key.LowValue, hi = px.Key.HighValue;
-    std::vector<uint8_t>& out = px.RunStream;
-    // Where each run of the current row ends (in pixels) and where it lies.
-    std::vector<std::pair<int32_t, uint32_t>> rowRuns;
-    for (int32_t y = 0; y < px.Height; ++y) {
+    // Calls run(start, end) for each opaque run of row y.
+    auto eachRun = [&](int32_t y, auto&& run) {
         const uint8_t* row = px.Bytes.data() + static_cast<size_t>(y) * px.Pitch;
         auto opaque = [&](int32_t i) {
             P v;
             std::memcpy(&v, row + static_cast<size_t>(i) * B, B);
             return v < lo || v > hi;
         };
-        rowRuns.clear();
         for (int32_t x = 0; x < px.Width;) {
             while (x < px.Width && !opaque(x))
                 ++x;
             const int32_t start = x;
             while (x < px.Width && opaque(x))
                 ++x;
-            if (x == start) break;
-            const uint32_t h =
-                static_cast<uint32_t>(start * B) | static_cast<uint32_t>((x - start) * B) << 16;
-            const size_t at = out.size();
-            rowRuns.emplace_back(x, static_cast<uint32_t>(at));
-            out.resize(at + kRunHeader);
-            std::memcpy(out.data() + at, &h, kRunHeader);
-            out.insert(out.end(), row + static_cast<size_t>(start) * B,
-                       row + static_cast<size_t>(x) * B);
+            if (x > start) run(start, x);
         }
-        const uint32_t rowEnd = static_cast<uint32_t>(out.size());
-        uint32_t* entry = px.RunIndex.data() + static_cast<size_t>(y) * tiles;
-        size_t r = 0;
-        for (size_t t = 0; t < tiles; ++t) {
-            while (r < rowRuns.size() && rowRuns[r].first <= static_cast<int32_t>(t) * tile)
-                ++r;
-            entry[t] = r < rowRuns.size() ? rowRuns[r].second : rowEnd;
-        }
+    };
+    const int32_t tile = PixelStore::kRunTile, tiles = px.TilesPerRow;
+    const size_t tileIndex = TileIndexAt(px.Height);
+    const size_t runsAt = tileIndex + static_cast<size_t>(px.Height) * (tiles - 1) * 4;
+    // Sized first, so the block is one allocation of its exact size and the
+    // blocks of surfaces built one after another lie close together.
+    size_t bytes = runsAt;
+    for (int32_t y = 0; y < px.Height; ++y)
+        eachRun(y, [&](int32_t start, int32_t end) {
+            bytes += kRunHeader + static_cast<size_t>(end - start) * B;
+        });
+    px.Runs = std::vector<uint8_t>(bytes);
+
+    uint8_t* const base = px.Runs.data();
+    uint8_t* at = base + runsAt;
+    auto offset = [&] { return static_cast<uint32_t>(at - base); };
+    for (int32_t y = 0; y < px.Height; ++y) {
+        const uint8_t* row = px.Bytes.data() + static_cast<size_t>(y) * px.Pitch;
+        uint8_t* tileEntry = base + tileIndex + static_cast<size_t>(y) * (tiles - 1) * 4;
+        int32_t t = 1; // the next tile entry of the row to set
+        Store32(base + 4 * static_cast<size_t>(y), offset());
+        eachRun(y, [&](int32_t start, int32_t end) {
+            // The tiles whose first column this run is the first to end past.
+            for (; t < tiles && end > t * tile; ++t)
+                Store32(tileEntry + 4 * (t - 1), offset());
+            const size_t n = static_cast<size_t>(end - start) * B;
+            Store32(at, static_cast<uint32_t>(start * B) | static_cast<uint32_t>(n) << 16);
+            std::memcpy(at + kRunHeader, row + static_cast<size_t>(start) * B, n);
+            at += kRunHeader + n;
+        });
+        for (; t < tiles; ++t)
+            Store32(tileEntry + 4 * (t - 1), offset()); // no run reaches it: the row's end
     }
-    px.RunIndex[static_cast<size_t>(px.Height) * tiles] = static_cast<uint32_t>(out.size());
+    Store32(base + 4 * static_cast<size_t>(px.Height), offset());
 }
 
 } // namespace
@@ -358,8 +372,6 @@ template <int B> void BuildRunsOf(const PixelStore& px) {
 void PixelStore::BuildRuns() const {
     if (RunsValid) return;
     TilesPerRow = std::max(1, (Width + kRunTile - 1) / kRunTile);
-    RunIndex.assign(static_cast<size_t>(Height) * TilesPerRow + 1, 0);
-    RunStream.clear();
     if (Bpp == 8)
         BuildRunsOf<1>(*this);
     else

@@ -99,19 +99,19 @@ struct PixelStore {
     bool HasKey = false;
     ColorKey Key;
 
-    // Columns per entry of the row index: a blit of one cell of a wide sheet
+    // Columns per tile of the run index: a blit of one cell of a wide sheet
     // starts its walk at most this far to the left of the cell.
     static constexpr int32_t kRunTile = 32;
 
-    // Each run is a 32-bit header, the run's first byte in its row in the low
-    // half and its length in bytes in the high half, followed by its pixels; a row's
-    // runs follow each other in RunStream, so a keyed blit reads one stream.
-    // Row y's entries in RunIndex are RunIndex[y * TilesPerRow + t], the
-    // stream offset of the first run of the row that ends past column
-    // t * kRunTile; RunIndex[Height * TilesPerRow] is the end of the stream,
-    // so row y ends where row y + 1 starts.
-    mutable std::vector<uint32_t> RunIndex;
-    mutable std::vector<uint8_t> RunStream;
+    // One block per surface, so a blit reads one stretch of memory: first
+    // the row index, RowCount() + 1 32-bit offsets into the block where row
+    // y's runs start (the last one is the block's end); then, for a surface
+    // wider than one tile, TilesPerRow - 1 offsets per row, entry t - 1 of
+    // row y being where row y's first run that ends past column t * kRunTile
+    // lies, or the row's end when none does; then the runs, row after row,
+    // each a 32-bit header (the run's first byte in its row in the low half,
+    // its length in bytes in the high half) followed by its pixels.
+    mutable std::vector<uint8_t> Runs;
     mutable int32_t TilesPerRow = 1;
     mutable bool RunsValid = false;
 
