@@ -4,6 +4,7 @@
 #include "platform/present_headless.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <thread>
 #include <type_traits>
@@ -312,55 +313,109 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
     }
 }
 
-template <int B> void BuildRunsOf(const PixelStore& px) {
+// Bit x of mask is set where pixel x of the row is opaque; bits past the
+// row's end stay clear. Eight bytes are looked at at once when the key is a
+// single value, which is the common case.
+template <int B>
+inline void OpaqueMask(const uint8_t* row, int32_t width, uint32_t lo, uint32_t hi,
+                       uint64_t* mask) {
     using P = std::conditional_t<B == 1, uint8_t, uint16_t>;
-    const uint32_t lo = px.Key.LowValue, hi = px.Key.HighValue;
-    // Calls run(start, end) for each opaque run of row y.
-    auto eachRun = [&](int32_t y, auto&& run) {
-        const uint8_t* row = px.Bytes.data() + static_cast<size_t>(y) * px.Pitch;
-        auto opaque = [&](int32_t i) {
-            P v;
-            std::memcpy(&v, row + static_cast<size_t>(i) * B, B);
-            return v < lo || v > hi;
-        };
-        for (int32_t x = 0; x < px.Width;) {
-            while (x < px.Width && !opaque(x))
-                ++x;
-            const int32_t start = x;
-            while (x < px.Width && opaque(x))
-                ++x;
-            if (x > start) run(start, x);
+    constexpr int32_t kLanes = 8 / B;
+    constexpr uint64_t kOnes = B == 1 ? 0x0101010101010101u : 0x0001000100010001u;
+    constexpr uint64_t kHigh = kOnes << (8 * B - 1), kLow = kHigh - kOnes;
+    // Multiplying the lanes' low bits by this gathers them, in order, into
+    // the top kLanes bits.
+    constexpr uint64_t kGather = B == 1 ? 0x0102040810204080u : 0x1000200040008000u;
+    const uint64_t key = lo * kOnes;
+    for (int32_t x0 = 0; x0 < width; x0 += 64) {
+        const int32_t x1 = std::min(width, x0 + 64);
+        uint64_t bits = 0;
+        int32_t x = x0;
+        if (lo == hi) {
+            for (; x + kLanes <= x1; x += kLanes) {
+                uint64_t w;
+                std::memcpy(&w, row + static_cast<size_t>(x) * B, 8);
+                w ^= key; // a lane is zero where the pixel is the key
+                const uint64_t set = (((w & kLow) + kLow) | w) & kHigh;
+                bits |= ((set >> (8 * B - 1)) * kGather >> (64 - kLanes)) << (x - x0);
+            }
         }
-    };
-    const int32_t tile = PixelStore::kRunTile, tiles = px.TilesPerRow;
+        for (; x < x1; ++x) {
+            P v;
+            std::memcpy(&v, row + static_cast<size_t>(x) * B, B);
+            bits |= uint64_t{v < lo || v > hi} << (x - x0);
+        }
+        mask[x0 / 64] = bits;
+    }
+}
+
+// The first position from x on (below end) whose bit equals `set`, or end.
+inline int32_t NextBit(const uint64_t* mask, int32_t x, int32_t end, bool set) {
+    const uint64_t flip = set ? 0 : ~uint64_t{0};
+    size_t i = static_cast<size_t>(x) / 64;
+    uint64_t m = (mask[i] ^ flip) & (~uint64_t{0} << (x % 64));
+    const size_t words = (static_cast<size_t>(end) + 63) / 64;
+    while (m == 0) {
+        if (++i == words) return end;
+        m = mask[i] ^ flip;
+    }
+    return std::min(end, static_cast<int32_t>(i * 64 + std::countr_zero(m)));
+}
+
+template <int B> void BuildRunsOf(const PixelStore& px) {
+    const uint32_t lo = px.Key.LowValue, hi = px.Key.HighValue;
+    const int32_t width = px.Width, tile = PixelStore::kRunTile, tiles = px.TilesPerRow;
+    const size_t words = static_cast<size_t>(width + 63) / 64;
     const size_t tileIndex = TileIndexAt(px.Height);
     const size_t runsAt = tileIndex + static_cast<size_t>(px.Height) * (tiles - 1) * 4;
+    auto rowOf = [&](int32_t y) { return px.Bytes.data() + static_cast<size_t>(y) * px.Pitch; };
+    // The opaque pixels of every row as bits, looked at once.
+    std::vector<uint64_t> masks(words * static_cast<size_t>(px.Height));
+    auto maskOf = [&](int32_t y) { return masks.data() + words * static_cast<size_t>(y); };
+    for (int32_t y = 0; y < px.Height; ++y)
+        OpaqueMask<B>(rowOf(y), width, lo, hi, maskOf(y));
+
     // Sized first, so the block is one allocation of its exact size and the
     // blocks of surfaces built one after another lie close together.
     size_t bytes = runsAt;
-    for (int32_t y = 0; y < px.Height; ++y)
-        eachRun(y, [&](int32_t start, int32_t end) {
-            bytes += kRunHeader + static_cast<size_t>(end - start) * B;
-        });
-    px.Runs = std::vector<uint8_t>(bytes);
+    for (int32_t y = 0; y < px.Height; ++y) {
+        const uint64_t* mask = maskOf(y);
+        uint64_t carry = 0; // the last pixel of the word before was opaque
+        for (size_t i = 0; i < words; ++i) {
+            const uint64_t starts = mask[i] & ~((mask[i] << 1) | carry);
+            bytes += static_cast<size_t>(std::popcount(mask[i])) * B +
+                     static_cast<size_t>(std::popcount(starts)) * kRunHeader;
+            carry = mask[i] >> 63;
+        }
+    }
+    // A surface whose pixels change every frame keeps its block rather than
+    // taking a fresh one each time, unless the block is far too large.
+    if (px.Runs.capacity() >= bytes && px.Runs.capacity() / 2 <= bytes)
+        px.Runs.resize(bytes);
+    else
+        px.Runs = std::vector<uint8_t>(bytes);
 
     uint8_t* const base = px.Runs.data();
     uint8_t* at = base + runsAt;
     auto offset = [&] { return static_cast<uint32_t>(at - base); };
     for (int32_t y = 0; y < px.Height; ++y) {
-        const uint8_t* row = px.Bytes.data() + static_cast<size_t>(y) * px.Pitch;
+        const uint8_t* row = rowOf(y);
+        const uint64_t* mask = maskOf(y);
         uint8_t* tileEntry = base + tileIndex + static_cast<size_t>(y) * (tiles - 1) * 4;
         int32_t t = 1; // the next tile entry of the row to set
         Store32(base + 4 * static_cast<size_t>(y), offset());
-        eachRun(y, [&](int32_t start, int32_t end) {
+        for (int32_t x = NextBit(mask, 0, width, true); x < width;) {
+            const int32_t start = x;
+            x = NextBit(mask, x, width, false);
             // The tiles whose first column this run is the first to end past.
-            for (; t < tiles && end > t * tile; ++t)
+            for (; t < tiles && x > t * tile; ++t)
                 Store32(tileEntry + 4 * (t - 1), offset());
-            const size_t n = static_cast<size_t>(end - start) * B;
+            const size_t n = static_cast<size_t>(x - start) * B;
             Store32(at, static_cast<uint32_t>(start * B) | static_cast<uint32_t>(n) << 16);
             std::memcpy(at + kRunHeader, row + static_cast<size_t>(start) * B, n);
             at += kRunHeader + n;
-        });
+            if (x < width) x = NextBit(mask, x, width, true);
+        }
         for (; t < tiles; ++t)
             Store32(tileEntry + 4 * (t - 1), offset()); // no run reaches it: the row's end
     }
