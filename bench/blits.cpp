@@ -183,6 +183,8 @@ void Memcpy(benchmark::State& state, int bpp) {
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // Processor time: the contenders run on one thread, and time spent
+        // descheduled on a busy machine is no one's work.
         for (const Run& r : runs)
             times[r.benchmark_name()] = r.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);

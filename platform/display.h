@@ -104,8 +104,8 @@ struct PixelStore {
     static constexpr int32_t kRunTile = 32;
 
     // One block per surface, so a blit reads one stretch of memory: first
-    // the row index, RowCount() + 1 32-bit offsets into the block where row
-    // y's runs start (the last one is the block's end); then, for a surface
+    // the row index, Height + 1 32-bit offsets into the block where row y's
+    // runs start (the last one is the block's end); then, for a surface
     // wider than one tile, TilesPerRow - 1 offsets per row, entry t - 1 of
     // row y being where row y's first run that ends past column t * kRunTile
     // lies, or the row's end when none does; then the runs, row after row,

@@ -14,6 +14,9 @@ namespace {
 
 using namespace plat;
 
+// The columns of the run index's tiles, which cut runs need to meet.
+constexpr int32_t kT = PixelStore::kRunTile;
+
 class KeyedBlitTest : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
@@ -154,9 +157,11 @@ class KeyedBlitTest : public ::testing::TestWithParam<int> {
             for (int32_t i = x; i < std::min(kW, x + len); ++i)
                 opaque(i, 4);
         for (int32_t x = 0; x < kW; ++x) {
-            if (x % 32 < 31 && x % 32 > 0) opaque(x, 5);  // gaps on either side of 32k
-            if ((x / 32) % 2) opaque(x, 6);               // runs of exactly one tile
-            if (x % 64 >= 60 || x % 64 < 3) opaque(x, 7); // runs across the tile columns
+            // Gaps either side of each tile column, runs of exactly one tile,
+            // and runs across the tile columns.
+            if (x % kT < kT - 1 && x % kT > 0) opaque(x, 5);
+            if ((x / kT) % 2) opaque(x, 6);
+            if (x % (2 * kT) >= 2 * kT - 4 || x % (2 * kT) < 3) opaque(x, 7);
         }
         for (int32_t y = 8; y < kH; ++y)
             for (int32_t x = 0; x < kW; ++x)
@@ -179,25 +184,25 @@ TEST_P(KeyedBlitTest, RunsCutByEveryEdgeMatchTheReference) {
     const struct {
         TRect dst, src;
     } cases[] = {
-        {{5, 4, 305, 16}, whole},               // all of it, unclipped
-        {{0, 0, 300, 12}, whole},               // at the origin
-        {{-37, 2, 263, 14}, whole},             // cut on the left
-        {{61, 3, 361, 15}, whole},              // cut on the right
-        {{-1, -5, 299, 7}, whole},              // cut at the top and on the left
-        {{20, 24, 320, 36}, whole},             // cut at the bottom, flush right
-        {{-64, -1, 236, 11}, whole},            // cut on a tile column
-        {{-33, 0, 267, 12}, whole},             // cut one past a tile column
-        {{10, 10, 11, 22}, {0, 0, 1, 12}},      // one column
-        {{10, 10, 11, 22}, {299, 0, 300, 12}},  // the last column
-        {{0, 0, 300, 1}, {0, 3, 300, 4}},       // one row
-        {{3, 3, 35, 15}, {32, 0, 64, 12}},      // one tile
-        {{3, 3, 36, 15}, {31, 0, 64, 12}},      // from one before a tile column
-        {{3, 3, 34, 15}, {33, 0, 64, 12}},      // from one after it
-        {{100, 5, 117, 17}, {250, 0, 267, 12}}, // a cell far right on the sheet
-        {{-5, 0, 12, 12}, {250, 0, 267, 12}},   // the same cell cut on the left
-        {{310, 0, 327, 12}, {250, 0, 267, 12}}, // and on the right
-        {{0, 0, 150, 6}, {150, 3, 300, 9}},     // the right half of the long runs
-        {{-300, 0, 0, 12}, whole},              // wholly outside
+        {{5, 4, 305, 16}, whole},                      // all of it, unclipped
+        {{0, 0, 300, 12}, whole},                      // at the origin
+        {{-37, 2, 263, 14}, whole},                    // cut on the left
+        {{61, 3, 361, 15}, whole},                     // cut on the right
+        {{-1, -5, 299, 7}, whole},                     // cut at the top and on the left
+        {{20, 24, 320, 36}, whole},                    // cut at the bottom, flush right
+        {{-2 * kT, -1, 300 - 2 * kT, 11}, whole},      // cut on a tile column
+        {{-kT - 1, 0, 299 - kT, 12}, whole},           // cut one past a tile column
+        {{10, 10, 11, 22}, {0, 0, 1, 12}},             // one column
+        {{10, 10, 11, 22}, {299, 0, 300, 12}},         // the last column
+        {{0, 0, 300, 1}, {0, 3, 300, 4}},              // one row
+        {{3, 3, 3 + kT, 15}, {kT, 0, 2 * kT, 12}},     // one tile
+        {{3, 3, 4 + kT, 15}, {kT - 1, 0, 2 * kT, 12}}, // from one before a tile column
+        {{3, 3, 2 + kT, 15}, {kT + 1, 0, 2 * kT, 12}}, // from one after it
+        {{100, 5, 117, 17}, {250, 0, 267, 12}},        // a cell far right on the sheet
+        {{-5, 0, 12, 12}, {250, 0, 267, 12}},          // the same cell cut on the left
+        {{310, 0, 327, 12}, {250, 0, 267, 12}},        // and on the right
+        {{0, 0, 150, 6}, {150, 3, 300, 9}},            // the right half of the long runs
+        {{-300, 0, 0, 12}, whole},                     // wholly outside
     };
     for (const auto& c : cases)
         Check(*dst, *sheet, c.dst, c.src, key, Describe(c.dst, c.src));
