@@ -8,7 +8,6 @@
 #include <cstring>
 #include <thread>
 #include <type_traits>
-#include <utility>
 
 namespace plat {
 
