@@ -113,6 +113,14 @@ Scene& MakeScene(int bpp) {
     if (palette) SDL_SetSurfacePalette(sc.sdlScreen, palette);
     sc.memScreen.assign(640 * 480 * 2, 0);
 
+    // SDL maps a surface for its destination (and RLE-encodes it) on the
+    // first blit there: that happens for both sets now, outside the timing.
+    for (int i = 0; i < kSprites; ++i) {
+        SDL_BlitSurface(sc.sdlPlain[i], nullptr, sc.sdlScreen, nullptr);
+        SDL_BlitSurface(sc.sdlRle[i], nullptr, sc.sdlScreen, nullptr);
+    }
+    SDL_FillRect(sc.sdlScreen, nullptr, 0);
+
     // The same picture from both: the comparison is of equal work.
     for (int i = 0; i < kSprites; ++i) {
         TRect r{sc.at[i].X, sc.at[i].Y, sc.at[i].X + kSide, sc.at[i].Y + kSide};
@@ -175,8 +183,10 @@ void Memcpy(benchmark::State& state, int bpp) {
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // Processor time: the contenders run on one thread, and time spent
+        // descheduled on a busy machine is no one's work.
         for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            times[r.benchmark_name()] = r.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -192,13 +202,17 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Keyed/SDL_RLE/" + b).c_str(), Sdl, bpp, true);
         benchmark::RegisterBenchmark(("Copy/memcpy/" + b).c_str(), Memcpy, bpp);
     }
-    // Repeated runs by default: a shared machine makes single runs noisy.
+    // Repeated runs, interleaved in a random order, by default: a shared
+    // machine makes single runs noisy, and a load that comes and goes would
+    // otherwise fall on whichever contender runs at the time.
     std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=7",
-                only = "--benchmark_report_aggregates_only=true";
+    std::string reps = "--benchmark_repetitions=15",
+                only = "--benchmark_report_aggregates_only=true",
+                mix = "--benchmark_enable_random_interleaving=true";
     if (argc == 1) {
         args.push_back(reps.data());
         args.push_back(only.data());
+        args.push_back(mix.data());
     }
     argc = static_cast<int>(args.size());
     benchmark::Initialize(&argc, args.data());

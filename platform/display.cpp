@@ -4,9 +4,10 @@
 #include "platform/present_headless.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
-#include <optional>
 #include <thread>
+#include <type_traits>
 
 namespace plat {
 
@@ -148,93 +149,131 @@ void CopyPlain(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
     }
 }
 
-// Sprite runs are short: copy them with a few overlapping word moves instead
-// of a library call per run. Source and destination never overlap here.
+// Sprite runs are short: copy them with a few overlapping moves instead of a
+// library call per run, as few moves as the length allows, since stores that
+// wait for their cache lines are what a blit spends its time on. Source and
+// destination never overlap.
+template <size_t W> inline void Move(uint8_t* d, const uint8_t* s) {
+    struct Block {
+        uint8_t bytes[W];
+    } v;
+    std::memcpy(&v, s, W);
+    std::memcpy(d, &v, W);
+}
+
 inline void CopyRun(uint8_t* d, const uint8_t* s, size_t n) {
-    struct B16 {
-        uint64_t a, b;
-    };
-    if (n <= 16) {
-        if (n >= 8) {
-            uint64_t a, b;
-            std::memcpy(&a, s, 8);
-            std::memcpy(&b, s + n - 8, 8);
-            std::memcpy(d, &a, 8);
-            std::memcpy(d + n - 8, &b, 8);
-        } else if (n >= 4) {
-            uint32_t a, b;
-            std::memcpy(&a, s, 4);
-            std::memcpy(&b, s + n - 4, 4);
-            std::memcpy(d, &a, 4);
-            std::memcpy(d + n - 4, &b, 4);
-        } else if (n) {
-            d[0] = s[0];
-            d[n / 2] = s[n / 2];
-            d[n - 1] = s[n - 1];
+    if (n > 32) {
+        if (n <= 48) {
+            Move<16>(d, s);
+            Move<16>(d + 16, s + 16);
+            Move<16>(d + n - 16, s + n - 16);
+        } else if (n <= 256) {
+            for (size_t i = 0; i < n - 16; i += 16)
+                Move<16>(d + i, s + i);
+            Move<16>(d + n - 16, s + n - 16);
+        } else {
+            std::memcpy(d, s, n);
         }
-    } else if (n <= 32) {
-        B16 a, b;
-        std::memcpy(&a, s, 16);
-        std::memcpy(&b, s + n - 16, 16);
-        std::memcpy(d, &a, 16);
-        std::memcpy(d + n - 16, &b, 16);
-    } else if (n <= 256) {
-        B16 a;
-        for (size_t i = 0; i + 16 < n; i += 16) {
-            std::memcpy(&a, s + i, 16);
-            std::memcpy(d + i, &a, 16);
-        }
-        std::memcpy(&a, s + n - 16, 16);
-        std::memcpy(d + n - 16, &a, 16);
-    } else {
-        std::memcpy(d, s, n);
+    } else if (n >= 16) {
+        Move<16>(d, s);
+        Move<16>(d + n - 16, s + n - 16);
+    } else if (n >= 8) {
+        Move<8>(d, s);
+        Move<8>(d + n - 8, s + n - 8);
+    } else if (n >= 4) {
+        Move<4>(d, s);
+        Move<4>(d + n - 4, s + n - 4);
+    } else if (n) {
+        d[0] = s[0];
+        d[n / 2] = s[n / 2];
+        d[n - 1] = s[n - 1];
     }
 }
 
-// Unstretched keyed copy: whole runs where the row is not clipped sideways.
+// Run headers and index entries are read and written by copy, as the block
+// is plain bytes.
+inline uint32_t Load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline void Store32(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
+
+constexpr size_t kRunHeader = 4;
+static_assert(int64_t{kMaxSide} * 2 <= 0xFFFF, "run positions and lengths are kept in 16 bits");
+// The largest block: both indexes, and rows of one-pixel runs at 16 bits.
+static_assert((int64_t{kMaxSide} + 1) * 4 + int64_t{kMaxSide} * (kMaxSide / 32) * 4 +
+                      int64_t{kMaxSide} * (kMaxSide * 2 + (kMaxSide / 2) * kRunHeader) <=
+                  UINT32_MAX,
+              "offsets into a block of runs are kept in 32 bits");
+
+// Where the tile entries of a block start, for a surface of the given height.
+inline size_t TileIndexAt(int32_t height) {
+    return (static_cast<size_t>(height) + 1) * 4;
+}
+
+// Unstretched keyed copy. B is the bytes per pixel.
 template <int B> void CopyKeyedRuns(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
-    const PixelStore::Run* runs = from.Runs.data();
-    const uint32_t* rowStart = from.RowStart.data();
+    const uint8_t* runs = from.Runs.data();
     // The source columns that land inside the clipped destination.
     const int32_t sx0 = p.src.Left + (p.clip.Left - p.dst.Left);
     const int32_t sx1 = p.src.Left + (p.clip.Right - p.dst.Left);
-    const bool whole = sx0 == 0 && sx1 == from.Width;
-    const int32_t shift = p.dst.Left - p.src.Left;
-    uint8_t* dRow = to.Bytes.data() + static_cast<size_t>(p.clip.Top) * to.Pitch;
     const size_t dPitch = static_cast<size_t>(to.Pitch);
-    const uint8_t* packed = from.Packed.data();
-    int32_t sy = p.src.Top + (p.clip.Top - p.dst.Top);
-    for (int32_t y = p.clip.Top; y < p.clip.Bottom; ++y, ++sy, dRow += dPitch) {
-        const PixelStore::Run* r = runs + rowStart[sy];
-        const PixelStore::Run* e = runs + rowStart[sy + 1];
-        if (whole) {
-            for (; r != e; ++r)
-                CopyRun(dRow + size_t(r->Start + shift) * B, packed + r->Offset,
-                        size_t(r->Length) * B);
-            continue;
+    uint8_t* dRow = to.Bytes.data() + static_cast<size_t>(p.clip.Top) * dPitch;
+    const size_t sy0 = static_cast<size_t>(p.src.Top + (p.clip.Top - p.dst.Top));
+    const size_t sy1 = sy0 + static_cast<size_t>(p.clip.Bottom - p.clip.Top);
+
+    if (sx0 == 0 && sx1 == from.Width) {
+        // Whole rows: every run lands. Each row starts from the index rather
+        // than where the walk of the row before ended, so rows do not wait on
+        // each other's loads.
+        uint8_t* d = dRow + static_cast<size_t>(p.dst.Left) * B;
+        for (size_t sy = sy0; sy < sy1; ++sy, d += dPitch) {
+            const uint8_t* r = runs + Load32(runs + 4 * sy);
+            const uint8_t* e = runs + Load32(runs + 4 * (sy + 1));
+            while (r != e) {
+                const uint32_t h = Load32(r);
+                const size_t n = h >> 16;
+                CopyRun(d + (h & 0xFFFF), r + kRunHeader, n);
+                r += kRunHeader + n;
+            }
         }
-        for (; r != e; ++r) {
-            int32_t a = r->Start, b = a + r->Length;
-            if (b <= sx0) continue;
-            if (a >= sx1) break;
-            const int32_t skip = std::max(a, sx0) - a;
-            a += skip;
-            b = std::min(b, sx1);
-            CopyRun(dRow + size_t(a + shift) * B, packed + r->Offset + size_t(skip) * B,
-                    size_t(b - a) * B);
+        return;
+    }
+
+    // Part of each row: start at the tile of the first column and cut the
+    // runs at both ends. Offsets are kept as integers since the source's
+    // column 0 may lie left of the destination's.
+    const size_t tile = static_cast<size_t>(sx0 / PixelStore::kRunTile);
+    const uint8_t* entry = tile == 0 ? runs : runs + TileIndexAt(from.Height) + (tile - 1) * 4;
+    const size_t stride = tile == 0 ? 4 : static_cast<size_t>(from.TilesPerRow - 1) * 4;
+    const size_t b0 = static_cast<size_t>(sx0) * B, b1 = static_cast<size_t>(sx1) * B;
+    const ptrdiff_t shift = static_cast<ptrdiff_t>(p.dst.Left - p.src.Left) * B;
+    for (size_t sy = sy0; sy < sy1; ++sy, dRow += dPitch) {
+        const uint8_t* r = runs + Load32(entry + sy * stride);
+        const uint8_t* e = runs + Load32(runs + 4 * (sy + 1));
+        while (r != e) {
+            const uint32_t h = Load32(r);
+            const size_t a = h & 0xFFFF, n = h >> 16;
+            const uint8_t* px = r + kRunHeader;
+            r += kRunHeader + n;
+            if (a + n <= b0) continue;
+            if (a >= b1) break;
+            const size_t from0 = std::max(a, b0), to1 = std::min(a + n, b1);
+            CopyRun(dRow + (static_cast<ptrdiff_t>(from0) + shift), px + (from0 - a), to1 - from0);
         }
     }
 }
 
 void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
-    from.BuildRuns();
+    if (!from.RunsValid) from.BuildRuns();
     const int32_t bpp = to.Bpp / 8;
     const int64_t dw = p.dst.Width(), dh = p.dst.Height();
     const int64_t sw = p.src.Width(), sh = p.src.Height();
-    const bool stretch = dw != sw || dh != sh;
-    const PixelStore::Run* runs = from.Runs.data();
-    const uint32_t* rowStart = from.RowStart.data();
-    if (!stretch) {
+    if (dw == sw && dh == sh) {
         if (bpp == 1)
             CopyKeyedRuns<1>(to, from, p);
         else
@@ -244,12 +283,16 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
     std::vector<int32_t> xmap(static_cast<size_t>(p.clip.Width()));
     for (int32_t x = p.clip.Left; x < p.clip.Right; ++x)
         xmap[x - p.clip.Left] = MapBack(x, p.dst.Left, sw, dw, p.src.Left);
+    const uint8_t* runs = from.Runs.data();
     for (int32_t y = p.clip.Top; y < p.clip.Bottom; ++y) {
         int32_t sy = MapBack(y, p.dst.Top, sh, dh, p.src.Top);
         uint8_t* d = to.Bytes.data() + static_cast<size_t>(y) * to.Pitch;
         const uint8_t* s = from.Bytes.data() + static_cast<size_t>(sy) * from.Pitch;
-        for (uint32_t r = rowStart[sy], e = rowStart[sy + 1]; r < e; ++r) {
-            int64_t a = runs[r].Start, b = a + runs[r].Length;
+        const uint8_t* r = runs + Load32(runs + 4 * static_cast<size_t>(sy));
+        const uint8_t* e = runs + Load32(runs + 4 * (static_cast<size_t>(sy) + 1));
+        for (; r != e; r += kRunHeader + (Load32(r) >> 16)) {
+            const uint32_t h = Load32(r);
+            int64_t a = (h & 0xFFFF) / bpp, b = a + (h >> 16) / bpp;
             if (b <= p.src.Left) continue;
             if (a >= p.src.Right) break;
             a = std::max<int64_t>(a, p.src.Left);
@@ -269,37 +312,124 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
     }
 }
 
+// Bit x of mask is set where pixel x of the row is opaque; bits past the
+// row's end stay clear. Eight bytes are looked at at once when the key is a
+// single value, which is the common case.
+template <int B>
+inline void OpaqueMask(const uint8_t* row, int32_t width, uint32_t lo, uint32_t hi,
+                       uint64_t* mask) {
+    using P = std::conditional_t<B == 1, uint8_t, uint16_t>;
+    constexpr int32_t kLanes = 8 / B;
+    constexpr uint64_t kOnes = B == 1 ? 0x0101010101010101u : 0x0001000100010001u;
+    constexpr uint64_t kHigh = kOnes << (8 * B - 1), kLow = kHigh - kOnes;
+    // Multiplying the lanes' low bits by this gathers them, in order, into
+    // the top kLanes bits.
+    constexpr uint64_t kGather = B == 1 ? 0x0102040810204080u : 0x1000200040008000u;
+    const uint64_t key = lo * kOnes;
+    for (int32_t x0 = 0; x0 < width; x0 += 64) {
+        const int32_t x1 = std::min(width, x0 + 64);
+        uint64_t bits = 0;
+        int32_t x = x0;
+        if (lo == hi) {
+            for (; x + kLanes <= x1; x += kLanes) {
+                uint64_t w;
+                std::memcpy(&w, row + static_cast<size_t>(x) * B, 8);
+                w ^= key; // a lane is zero where the pixel is the key
+                const uint64_t set = (((w & kLow) + kLow) | w) & kHigh;
+                bits |= ((set >> (8 * B - 1)) * kGather >> (64 - kLanes)) << (x - x0);
+            }
+        }
+        for (; x < x1; ++x) {
+            P v;
+            std::memcpy(&v, row + static_cast<size_t>(x) * B, B);
+            bits |= uint64_t{v < lo || v > hi} << (x - x0);
+        }
+        mask[x0 / 64] = bits;
+    }
+}
+
+// The first position from x on (below end) whose bit equals `set`, or end.
+inline int32_t NextBit(const uint64_t* mask, int32_t x, int32_t end, bool set) {
+    const uint64_t flip = set ? 0 : ~uint64_t{0};
+    size_t i = static_cast<size_t>(x) / 64;
+    uint64_t m = (mask[i] ^ flip) & (~uint64_t{0} << (x % 64));
+    const size_t words = (static_cast<size_t>(end) + 63) / 64;
+    while (m == 0) {
+        if (++i == words) return end;
+        m = mask[i] ^ flip;
+    }
+    return std::min(end, static_cast<int32_t>(i * 64 + std::countr_zero(m)));
+}
+
+template <int B> void BuildRunsOf(const PixelStore& px) {
+    const uint32_t lo = px.Key.LowValue, hi = px.Key.HighValue;
+    const int32_t width = px.Width, tile = PixelStore::kRunTile, tiles = px.TilesPerRow;
+    const size_t words = static_cast<size_t>(width + 63) / 64;
+    const size_t tileIndex = TileIndexAt(px.Height);
+    const size_t runsAt = tileIndex + static_cast<size_t>(px.Height) * (tiles - 1) * 4;
+    auto rowOf = [&](int32_t y) { return px.Bytes.data() + static_cast<size_t>(y) * px.Pitch; };
+    // The opaque pixels of every row as bits, looked at once.
+    std::vector<uint64_t> masks(words * static_cast<size_t>(px.Height));
+    auto maskOf = [&](int32_t y) { return masks.data() + words * static_cast<size_t>(y); };
+    for (int32_t y = 0; y < px.Height; ++y)
+        OpaqueMask<B>(rowOf(y), width, lo, hi, maskOf(y));
+
+    // Sized first, so the block is one allocation of its exact size and the
+    // blocks of surfaces built one after another lie close together.
+    size_t bytes = runsAt;
+    for (int32_t y = 0; y < px.Height; ++y) {
+        const uint64_t* mask = maskOf(y);
+        uint64_t carry = 0; // the last pixel of the word before was opaque
+        for (size_t i = 0; i < words; ++i) {
+            const uint64_t starts = mask[i] & ~((mask[i] << 1) | carry);
+            bytes += static_cast<size_t>(std::popcount(mask[i])) * B +
+                     static_cast<size_t>(std::popcount(starts)) * kRunHeader;
+            carry = mask[i] >> 63;
+        }
+    }
+    // A surface whose pixels change every frame keeps its block rather than
+    // taking a fresh one each time, unless the block is far too large.
+    if (px.Runs.capacity() >= bytes && px.Runs.capacity() / 2 <= bytes)
+        px.Runs.resize(bytes);
+    else
+        px.Runs = std::vector<uint8_t>(bytes);
+
+    uint8_t* const base = px.Runs.data();
+    uint8_t* at = base + runsAt;
+    auto offset = [&] { return static_cast<uint32_t>(at - base); };
+    for (int32_t y = 0; y < px.Height; ++y) {
+        const uint8_t* row = rowOf(y);
+        const uint64_t* mask = maskOf(y);
+        uint8_t* tileEntry = base + tileIndex + static_cast<size_t>(y) * (tiles - 1) * 4;
+        int32_t t = 1; // the next tile entry of the row to set
+        Store32(base + 4 * static_cast<size_t>(y), offset());
+        for (int32_t x = NextBit(mask, 0, width, true); x < width;) {
+            const int32_t start = x;
+            x = NextBit(mask, x, width, false);
+            // The tiles whose first column this run is the first to end past.
+            for (; t < tiles && x > t * tile; ++t)
+                Store32(tileEntry + 4 * (t - 1), offset());
+            const size_t n = static_cast<size_t>(x - start) * B;
+            Store32(at, static_cast<uint32_t>(start * B) | static_cast<uint32_t>(n) << 16);
+            std::memcpy(at + kRunHeader, row + static_cast<size_t>(start) * B, n);
+            at += kRunHeader + n;
+            if (x < width) x = NextBit(mask, x, width, true);
+        }
+        for (; t < tiles; ++t)
+            Store32(tileEntry + 4 * (t - 1), offset()); // no run reaches it: the row's end
+    }
+    Store32(base + 4 * static_cast<size_t>(px.Height), offset());
+}
+
 } // namespace
 
 void PixelStore::BuildRuns() const {
     if (RunsValid) return;
-    RowStart.assign(static_cast<size_t>(Height) + 1, 0);
-    Runs.clear();
-    Packed.clear();
-    const uint32_t lo = Key.LowValue, hi = Key.HighValue;
-    for (int32_t y = 0; y < Height; ++y) {
-        RowStart[y] = static_cast<uint32_t>(Runs.size());
-        const uint8_t* row = Bytes.data() + static_cast<size_t>(y) * Pitch;
-        int32_t x = 0;
-        auto opaque = [&](int32_t i) {
-            uint32_t v = Bpp == 8 ? row[i] : reinterpret_cast<const uint16_t*>(row)[i];
-            return v < lo || v > hi;
-        };
-        while (x < Width) {
-            while (x < Width && !opaque(x))
-                ++x;
-            int32_t start = x;
-            while (x < Width && opaque(x))
-                ++x;
-            if (x > start) {
-                const size_t bpp = static_cast<size_t>(Bpp / 8);
-                Runs.push_back(Run{static_cast<uint16_t>(start), static_cast<uint16_t>(x - start),
-                                   static_cast<uint32_t>(Packed.size())});
-                Packed.insert(Packed.end(), row + start * bpp, row + x * bpp);
-            }
-        }
-    }
-    RowStart[Height] = static_cast<uint32_t>(Runs.size());
+    TilesPerRow = std::max(1, (Width + kRunTile - 1) / kRunTile);
+    if (Bpp == 8)
+        BuildRunsOf<1>(*this);
+    else
+        BuildRunsOf<2>(*this);
     RunsValid = true;
 }
 
@@ -605,23 +735,27 @@ HRESULT Surface::Blt(const TRect* dstRect, Surface* src, const TRect* srcRect, u
     p.clip = Intersect(p.dst, bounds);
     if (Empty(p.clip)) return DD_OK;
 
-    std::optional<PixelStore> copy;
-    const PixelStore* from = &src->px_;
+    auto copyFrom = [&](const PixelStore& from) {
+        if (keyed)
+            CopyKeyed(px_, from, p);
+        else
+            CopyPlain(px_, from, p);
+    };
     if (src == this && Overlap(p.src, p.dst)) {
-        copy.emplace();
-        copy->Width = px_.Width;
-        copy->Height = px_.Height;
-        copy->Pitch = px_.Pitch;
-        copy->Bpp = px_.Bpp;
-        copy->Bytes = px_.Bytes;
-        copy->HasKey = px_.HasKey;
-        copy->Key = px_.Key;
-        from = &*copy;
+        // The copy would read pixels it has already written: work from a
+        // snapshot. Kept inside this branch so the common blit builds none.
+        PixelStore snapshot;
+        snapshot.Width = px_.Width;
+        snapshot.Height = px_.Height;
+        snapshot.Pitch = px_.Pitch;
+        snapshot.Bpp = px_.Bpp;
+        snapshot.Bytes = px_.Bytes;
+        snapshot.HasKey = px_.HasKey;
+        snapshot.Key = px_.Key;
+        copyFrom(snapshot);
+    } else {
+        copyFrom(src->px_);
     }
-    if (keyed)
-        CopyKeyed(px_, *from, p);
-    else
-        CopyPlain(px_, *from, p);
     px_.Touch();
     return DD_OK;
 }

@@ -99,17 +99,20 @@ struct PixelStore {
     bool HasKey = false;
     ColorKey Key;
 
-    struct Run {
-        uint16_t Start;
-        uint16_t Length;
-        uint32_t Offset; // of its pixels in Packed, in bytes
-    };
-    // Row y's runs are Runs[RowStart[y] .. RowStart[y + 1]); the opaque
-    // pixels are also kept back to back in Packed, so a keyed blit reads
-    // them as one stream.
-    mutable std::vector<uint32_t> RowStart;
-    mutable std::vector<Run> Runs;
-    mutable std::vector<uint8_t> Packed;
+    // Columns per tile of the run index: a blit of one cell of a wide sheet
+    // starts its walk at most this far to the left of the cell.
+    static constexpr int32_t kRunTile = 32;
+
+    // One block per surface, so a blit reads one stretch of memory: first
+    // the row index, Height + 1 32-bit offsets into the block where row y's
+    // runs start (the last one is the block's end); then, for a surface
+    // wider than one tile, TilesPerRow - 1 offsets per row, entry t - 1 of
+    // row y being where row y's first run that ends past column t * kRunTile
+    // lies, or the row's end when none does; then the runs, row after row,
+    // each a 32-bit header (the run's first byte in its row in the low half,
+    // its length in bytes in the high half) followed by its pixels.
+    mutable std::vector<uint8_t> Runs;
+    mutable int32_t TilesPerRow = 1;
     mutable bool RunsValid = false;
 
     void Touch() { RunsValid = false; }
