@@ -340,12 +340,20 @@ TEST_F(NewPlayerRun, ScreensWithoutAGoldenShowTheirChange) {
     } cases[] = {
         {"host_setup", "multiplayer_menu"},
         {"join_setup", "host_setup"},
-        {"mission_select", "game_menu"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Shot);
         EXPECT_GT(Differing(Screen(c.Shot), Screen(c.From)), 2000u);
     }
+}
+
+TEST_F(NewPlayerRun, MissionSelectionOffersTheFirstMissionOnly) {
+    // The golden has four missions open; a new player has one, so only the
+    // band of missions 2 to 4 may differ, and must.
+    const Picture shot = Screen("mission_select"), golden = Golden("mission_select");
+    const Region laterMissions{200, 178, 420, 282};
+    EXPECT_GT(Differing(shot, golden, laterMissions, true), 1000u);
+    EXPECT_LE(Differing(shot, golden, laterMissions, false), kStrayPixels);
 }
 
 TEST_F(NewPlayerRun, TypedNameShowsInTheFirstBoxOnly) {
