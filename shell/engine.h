@@ -12,6 +12,8 @@
 #include "display/window_commands.h"
 #include "objects/collision.h"
 #include "objects/lightning.h"
+#include "objects/player_tank.h"
+#include "objects/powerup.h"
 #include "objects/snow.h"
 #include "objects/tank.h"
 #include "platform/app.h"
@@ -114,9 +116,13 @@ struct TDGameEngine {
     Array<TDSprite, 0, 36, "HudSprites"> HudSprites;
     TDSprite& CursorSprite() { return HudSprites[36]; }
 
-    // units: tanks, towers, howitzers, mission vehicles, player tanks, the
-    // support howitzer, buildings, items, mines and the mine table come with
-    // their records.
+    // units: tanks, towers, howitzers and the mission vehicles come with
+    // their records; entry 1 of the player tanks is the local player.
+    Array<TDPlayerTank, 1, 4, "PlayerTanks"> PlayerTanks;
+    // The support howitzer and the buildings come with their records.
+    Array<TDPowerUp, 0, 40, "Items"> Items;
+    Array<TDPowerUp, 0, 25, "Mines"> Mines;
+    // The mine table comes with the mission set pieces.
 
     // profile
     TDPlayerProfile Profile;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 struct TDGameEngine;
 
@@ -77,7 +78,7 @@ R AskLink(const std::function<R(TDGameEngine&, Args...)>& Link, const char* Name
           Args... args) {
     if (Link) return Link(E, args...);
     NoteEngineStep(std::string("pending: ") + Name);
-    return R{};
+    if constexpr (!std::is_void_v<R>) return R{};
 }
 
 // The local player's tank, or nullptr while there is none.
