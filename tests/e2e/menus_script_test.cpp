@@ -169,7 +169,6 @@ protected:
     static inline TempDir* work_ = nullptr;
     static inline int status_ = -1;
     static inline std::string output_;
-    static inline uint32_t lateFrame_ = 0;
 };
 
 const std::string kName = "IVAN\xC8"; // the last letter is a Cyrillic one
@@ -270,13 +269,13 @@ void NewPlayerRun::Play() {
     Snap(s, "exit_confirm");
     Click(s, YesButton);
     s.Wait(10);
-    lateFrame_ = s.Frame();
+    const uint32_t lastFrame = s.Frame();
     s.Capture(Shot("after_yes"));
 
     const fs::path script = work_->path() / "menus.txt";
     s.Save(script);
     status_ = testing_support::RunProgram({HALVORN_BINARY, "--headless", "--fixed-step", "16",
-                                           "--frames", std::to_string(lateFrame_ + 100), "--script",
+                                           "--frames", std::to_string(lastFrame + 100), "--script",
                                            script.string(), "--data", Data().string()},
                                           &output_, work_->path());
 }
@@ -345,6 +344,13 @@ TEST_F(NewPlayerRun, ScreensWithoutAGoldenShowTheirChange) {
         SCOPED_TRACE(c.Shot);
         EXPECT_GT(Differing(Screen(c.Shot), Screen(c.From)), 2000u);
     }
+}
+
+TEST_F(NewPlayerRun, SoundPageLooksAsItsGoldenButForTheVolume) {
+    // The golden's slider stands at 70, the sample settings' at 80.
+    const Region slider{129, 269, 232, 287};
+    EXPECT_LE(Differing(Screen("options_sound"), Golden("options_sound"), slider, false),
+              kStrayPixels);
 }
 
 TEST_F(NewPlayerRun, MissionSelectionOffersTheFirstMissionOnly) {
