@@ -121,8 +121,8 @@ size_t Differing(const Picture& a, const Picture& b, Region r = {0, 0, 0, 0}, bo
     return n;
 }
 
-// The goldens' own allowance: a few stray pixels, not a moved widget.
-constexpr size_t kStrayPixels = 614;
+// Headless drawing is deterministic: no pixel may stray from the golden.
+constexpr size_t kStrayPixels = 0;
 
 // --- The run ---------------------------------------------------------------
 
