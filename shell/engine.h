@@ -194,7 +194,6 @@ struct TDGameEngine {
 
     // menu state
     bool CursorOverWindow = false;
-    bool ReadySoundDone = false; // the main gun's ready signal has sounded
 
     // effects: `LaserBursts` comes with the beams, the HUD's last shown
     // values with the HUD.

@@ -32,14 +32,14 @@ void TakeMissionClock() {
 }
 
 // The cursor shows the local tank's guns, and the ready signal sounds once
-// each time the main gun is loaded again.
+// each time the main gun is loaded again; the latch is the local tank's.
 void BattleCursor(TDGameEngine& E) {
     const TDBattleReadout battle = ReadBattle(E);
-    if (battle.MainGunLoaded && !E.ReadySoundDone) {
+    if (battle.MainGunLoaded && !E.PlayerTanks[1].ReadySoundDone) {
         PostMessage(E.WindowHandle, WM_PLAYSOUND, 23, 0);
-        E.ReadySoundDone = true;
+        E.PlayerTanks[1].ReadySoundDone = true;
     }
-    if (!battle.MainGunLoaded) E.ReadySoundDone = false;
+    if (!battle.MainGunLoaded) E.PlayerTanks[1].ReadySoundDone = false;
     E.CursorSprite().SetFrameIndex(BattleCursorFrame(battle));
 }
 
