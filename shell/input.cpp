@@ -56,17 +56,18 @@ void MovementAndWeapons(TDGameEngine& E, const InputStateSet& S) {
         E.MoveFlags += 8;
         E.SnowDriftY = 1;
     }
-    TDLocalTankState* tank = LocalTank(E);
+    TDPlayerTank* tank = LocalTank(E);
     if (!tank) return;
     if (!AskLink<bool>(L.WeaponProjectileActive, "WeaponProjectileActive", E)) {
         for (int32_t w = 1; w <= 5; ++w)
             if (S.Contains(InputButton(w + 2)))
                 AskLink<void, int32_t>(L.SelectWeapon, "SelectWeapon", E, w);
         if (S.Contains(kNextWeapon)) {
-            tank->CurrentWeapon = NextWeapon(tank->CurrentWeapon, [&E, &L](int32_t w) {
-                return AskLink<bool, int32_t>(L.HasWeapon, "HasWeapon", E, w);
-            });
-            if (tank->CurrentWeapon != 5) tank->WeaponFiveHeld = false;
+            tank->CurrentWeapon =
+                static_cast<int8_t>(NextWeapon(tank->CurrentWeapon, [&E, &L](int32_t w) {
+                    return AskLink<bool, int32_t>(L.HasWeapon, "HasWeapon", E, w);
+                }));
+            if (tank->CurrentWeapon != 5) tank->Weapon5Held = false;
         }
     }
     if (tank->Health > 0) E.UpdatePlayer(static_cast<uint8_t>(E.MoveFlags));
@@ -102,10 +103,7 @@ void PauseKey(TDGameEngine& E) {
     E.OrdersOverlay = false;
     PlaySound(E, 13);
     PlaySound(E, 5);
-    if (TDLocalTankState* tank = LocalTank(E)) {
-        tank->IdleSoundLatch = true;
-        tank->MoveSoundLatch = true;
-    }
+    if (TDPlayerTank* tank = LocalTank(E)) tank->EngineSoundRunning = true;
 }
 
 // Each frame the slider is held it steps and the volume is applied; the
@@ -156,7 +154,7 @@ void TDGameEngine::ProcessInput() {
     const bool gameRuns = NetGameRunning || MissionRunning;
 
     if ((leftDown || s.Contains(kFire)) && gameRuns && !Paused) {
-        TDLocalTankState* tank = LocalTank(*this);
+        TDPlayerTank* tank = LocalTank(*this);
         if (tank && !tank->WreckSoundPosted) {
             AskLink<void, int32_t, int32_t, int32_t>(L.Fire, "Fire", *this, CursorX + ViewX + 5,
                                                      CursorY + ViewY + 5, 0);
@@ -168,8 +166,8 @@ void TDGameEngine::ProcessInput() {
     if (OptionsScreen && SoundPage && leftDown) VolumeSlider(*this);
 
     if (gameRuns && !Paused) {
-        TDLocalTankState* tank = LocalTank(*this);
-        if (tank && !tank->WreckSoundPosted && tank->CurrentWeapon == 5 && tank->WeaponFiveHeld &&
+        TDPlayerTank* tank = LocalTank(*this);
+        if (tank && !tank->WreckSoundPosted && tank->CurrentWeapon == 5 && tank->Weapon5Held &&
             AskLink<bool, int32_t>(L.HasWeapon, "HasWeapon", *this, 5) &&
             AskLink<int32_t, int32_t>(L.GetWeaponAmmo, "GetWeaponAmmo", *this, 5) != 0) {
             TDSprite& cursor = CursorSprite();
@@ -187,7 +185,7 @@ void TDGameEngine::ProcessInput() {
 
 void TDGameEngine::UpdatePlayer(uint8_t Flags) {
     const TDControllerLinks& L = ControllerLinks();
-    TDLocalTankState* tank = LocalTank(*this);
+    TDPlayerTank* tank = LocalTank(*this);
     if (NetGameRunning &&
         (AskLink<bool>(L.TankInMotion, "TankInMotion", *this) || (tank && tank->BlastRunning)))
         AskLink<void, int32_t>(L.SendNetMessage, "SendNetMessage", *this, 2);

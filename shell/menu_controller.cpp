@@ -19,6 +19,13 @@ namespace {
 
 TDControllerLinks g_links;
 
+// A weapon number as the tank's slot accessors take it; a number outside the
+// slots is a RangeError rather than a byte that wraps onto another slot.
+uint8_t WeaponSlot(int32_t W) {
+    if (W < 1 || W > 10) plat::ThrowRangeError("weapon slot", W, 1, 10);
+    return static_cast<uint8_t>(W);
+}
+
 void Show(TDWidget& W) {
     SetWidgetVisible(W, true);
     SetWidgetEnabled(W, true);
@@ -341,7 +348,7 @@ void RightClick(TDGameEngine& E) {
         E.GameOver = false;
     }
     if (E.MissionRunning && !E.Paused) {
-        if (TDLocalTankState* tank = LocalTank(E)) {
+        if (TDPlayerTank* tank = LocalTank(E)) {
             const int32_t w = tank->CurrentWeapon;
             if (AskLink<bool, int32_t>(g_links.HasWeapon, "HasWeapon", E, w) &&
                 !tank->WreckSoundPosted &&
@@ -351,7 +358,7 @@ void RightClick(TDGameEngine& E) {
                     g_links.Fire, "Fire", E, cursor.X + E.ViewX + 5, cursor.Y + E.ViewY + 5, 1);
                 if (AskLink<bool>(g_links.WeaponFiring, "WeaponFiring", E)) {
                     if (const int32_t sound = WeaponSound(w)) PlaySound(E, WPARAM(sound));
-                    if (w == 5) tank->WeaponFiveHeld = true;
+                    if (w == 5) tank->Weapon5Held = true;
                 }
             }
         }
@@ -371,11 +378,74 @@ void RightClick(TDGameEngine& E) {
 
 } // namespace
 
+TDControllerLinks::TDControllerLinks() {
+    // Until its set-up has chosen a weapon the record is no tank yet (a
+    // mission can be entered while the level loader is still to come): every
+    // call that reads the current weapon's slot would fault on it.
+    LocalTank = [](TDGameEngine& E) -> TDPlayerTank* {
+        TDPlayerTank& t = E.PlayerTanks[1];
+        return t.CurrentWeapon >= 1 && t.CurrentWeapon <= 10 ? &t : nullptr;
+    };
+    AimAt = [](TDGameEngine& E, int32_t X, int32_t Y) {
+        if (TDPlayerTank* t = ::LocalTank(E)) t->AimAt(X, Y);
+    };
+    Fire = [](TDGameEngine& E, int32_t X, int32_t Y, int32_t Which) {
+        TDPlayerTank* t = ::LocalTank(E);
+        if (!t) return;
+        if (Which == 0)
+            t->Fire(X, Y, E.ViewX, E.ViewY, FIRE_MAIN_GUN);
+        else if (Which == 1)
+            t->Fire(X, Y, E.ViewX, E.ViewY, FIRE_CURRENT_WEAPON);
+    };
+    HasWeapon = [](TDGameEngine& E, int32_t W) {
+        TDPlayerTank* t = ::LocalTank(E);
+        return t && t->HasWeapon(WeaponSlot(W));
+    };
+    GetWeaponAmmo = [](TDGameEngine& E, int32_t W) -> int32_t {
+        TDPlayerTank* t = ::LocalTank(E);
+        return t ? t->GetWeaponAmmo(WeaponSlot(W)) : 0;
+    };
+    SelectWeapon = [](TDGameEngine& E, int32_t W) {
+        if (TDPlayerTank* t = ::LocalTank(E)) t->SelectWeapon(W);
+    };
+    WeaponProjectileActive = [](TDGameEngine& E) {
+        TDPlayerTank* t = ::LocalTank(E);
+        return t && t->WeaponProjectileActive();
+    };
+    TakeFired = [](TDGameEngine& E) {
+        TDPlayerTank* t = ::LocalTank(E);
+        return t && t->TakeFired();
+    };
+    WeaponFiring = [](TDGameEngine& E) {
+        TDPlayerTank* t = ::LocalTank(E);
+        return t && t->WeaponFiring();
+    };
+    TankInMotion = [](TDGameEngine& E) {
+        TDPlayerTank* t = ::LocalTank(E);
+        return t &&
+               (t->GetMoveDirection() != 0 || t->GetTurnDirection() != 0 || t->TurretNeedsTurn());
+    };
+    Drive = [](TDGameEngine& E, uint8_t Flags) {
+        if (TDPlayerTank* t = ::LocalTank(E))
+            t->Drive(E.ViewX, E.ViewY, static_cast<int8_t>(Flags), E.Map, E.UnitShapes,
+                     E.Obstacles);
+    };
+    PickUpItem = [](TDGameEngine& E, int32_t Item) {
+        if (TDPlayerTank* t = ::LocalTank(E)) t->PickUp(E.Items[Item], E.ViewX, E.ViewY);
+    };
+    RadarCheck = [](TDGameEngine& E, int32_t Mine) {
+        if (TDPlayerTank* t = ::LocalTank(E)) t->RadarCheck(E.Mines[Mine], E.ViewX, E.ViewY);
+    };
+    PickUpMine = [](TDGameEngine& E, int32_t Mine) {
+        if (TDPlayerTank* t = ::LocalTank(E)) t->PickUp(E.Mines[Mine], E.ViewX, E.ViewY);
+    };
+}
+
 TDControllerLinks& ControllerLinks() {
     return g_links;
 }
 
-TDLocalTankState* LocalTank(TDGameEngine& E) {
+TDPlayerTank* LocalTank(TDGameEngine& E) {
     if (!g_links.LocalTank) {
         NoteEngineStep("pending: LocalTank");
         return nullptr;
@@ -474,7 +544,7 @@ void TDGameEngine::MouseClick(int32_t Button) {
 }
 
 void TDGameEngine::ReleaseRightButton() {
-    if (TDLocalTankState* tank = LocalTank(*this)) tank->WeaponFiveHeld = false;
+    if (TDPlayerTank* tank = LocalTank(*this)) tank->Weapon5Held = false;
 }
 
 void TDGameEngine::AddressBoxClicked() {

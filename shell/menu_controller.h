@@ -1,11 +1,11 @@
-// The menu controller and the input step reach into modules that are not
-// part of the program yet: the local player's tank, the level loaders, the
-// howitzers and the network messages (the network level and the movie go
-// through the frame's links). They reach them
-// through these links. An empty link notes its call as a pending step
-// (NoteEngineStep) and answers "nothing there": no tank, no weapon, nothing
-// moving. Tests fill the links they watch; the modules fill them when they
-// come.
+// The menu controller and the input step reach the local player's tank and
+// the modules that are not part of the program yet (the level loaders, the
+// howitzers, the network messages, the player's collisions; the network
+// level and the movie go through the frame's links) through these links. The
+// tank's links start out acting on the engine's local tank; the others start
+// empty. An empty link notes its call as a pending step (NoteEngineStep) and
+// answers "nothing there": no tank, no weapon, nothing moving. Tests fill the
+// links they watch; the modules fill theirs when they come.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -14,22 +14,14 @@
 #include <type_traits>
 
 struct TDGameEngine;
-
-// The fields of the local player's tank that the menus and the input step
-// read and write.
-struct TDLocalTankState {
-    int32_t Health = 0;
-    int32_t CurrentWeapon = 0;
-    bool WreckSoundPosted = false; // its wreck explosion is running
-    bool BlastRunning = false;     // its main shell's blast is running
-    bool WeaponFiveHeld = false;   // the right button keeps weapon 5 firing
-    bool IdleSoundLatch = false;   // the engine sounds are already started
-    bool MoveSoundLatch = false;
-};
+struct TDPlayerTank;
 
 struct TDControllerLinks {
+    // Fills the tank's links with the engine's local tank.
+    TDControllerLinks();
+
     // nullptr: there is no local tank.
-    std::function<TDLocalTankState*(TDGameEngine&)> LocalTank;
+    std::function<TDPlayerTank*(TDGameEngine&)> LocalTank;
     std::function<void(TDGameEngine&, int32_t X, int32_t Y)> AimAt;
     // Which: 0 the main gun, 1 the current weapon.
     std::function<void(TDGameEngine&, int32_t X, int32_t Y, int32_t Which)> Fire;
@@ -82,4 +74,4 @@ R AskLink(const std::function<R(TDGameEngine&, Args...)>& Link, const char* Name
 }
 
 // The local player's tank, or nullptr while there is none.
-TDLocalTankState* LocalTank(TDGameEngine& E);
+TDPlayerTank* LocalTank(TDGameEngine& E);

@@ -1,5 +1,5 @@
 // The frame's input step over a real input component fed key and mouse
-// events, with a stand-in for the local tank.
+// events, with a stand-in for the local tank or with the engine's own.
 #include "platform/input.h"
 #include "shell/menu_controller.h"
 #include "tests/shell/menu_controller_fixture.h"
@@ -40,7 +40,7 @@ protected:
         L.HasWeapon = [this](TDGameEngine&, int32_t w) { return w >= 1 && w <= 5 && owned[w]; };
         L.GetWeaponAmmo = [](TDGameEngine&, int32_t) { return 10; };
         L.SelectWeapon = [this](TDGameEngine&, int32_t w) {
-            if (owned[w]) tank.CurrentWeapon = w;
+            if (owned[w]) tank.CurrentWeapon = int8_t(w);
         };
         L.WeaponProjectileActive = [this](TDGameEngine&) { return inFlight; };
         L.Fire = [this](TDGameEngine&, int32_t, int32_t, int32_t which) { ++fired[which]; };
@@ -48,6 +48,12 @@ protected:
         L.WeaponFiring = [](TDGameEngine&) { return true; };
         L.Drive = [this](TDGameEngine&, uint8_t flags) { drives.push_back(flags); };
         L.MineCount = [](TDGameEngine&, int32_t) { return 0; };
+        // The stand-in is a bare record: nothing may aim, move or collide it.
+        L.AimAt = [](TDGameEngine&, int32_t, int32_t) {};
+        L.TankInMotion = [](TDGameEngine&) { return false; };
+        L.PickUpItem = [](TDGameEngine&, int32_t) {};
+        L.RadarCheck = [](TDGameEngine&, int32_t) {};
+        L.PickUpMine = [](TDGameEngine&, int32_t) {};
         tank.Health = 100;
         tank.CurrentWeapon = 1;
         engine->MissionRunning = true;
@@ -55,7 +61,7 @@ protected:
     }
 
     plat::InputComponent input;
-    TDLocalTankState tank;
+    TDPlayerTank tank;
     bool owned[6] = {false, true, false, false, false, false};
     bool inFlight = false;
     int fired[2] = {0, 0};
@@ -194,6 +200,45 @@ TEST_F(InputStepTest, DigitKeysWaitWhileTheWeaponsProjectileFlies) {
     EXPECT_EQ(tank.CurrentWeapon, 3);
 }
 
+TEST_F(InputStepTest, WithNoLinksTheKeysFireAndDriveTheEnginesLocalTank) {
+    // As the level set-up builds it.
+    TDPlayerTank& player = engine->PlayerTanks[1];
+    player.Init(engine->ViewX + 300, engine->ViewY + 300, engine->ViewX, engine->ViewY, 0, 0, true);
+    player.InitAI(200, AI_PATROL, 0);
+    player.Init(engine->ViewX, engine->ViewY, -2);
+    engine->MissionRunning = true;
+    engine->MissionLoaded = true;
+    // The cursor turns the turret until it points at it; only then may the
+    // gun fire.
+    for (int i = 0; i < 100 && !player.Turret.Aligned; ++i) {
+        platform.clock.Advance(50);
+        Frames(1);
+    }
+    ASSERT_TRUE(player.Turret.Aligned);
+    platform.clock.Advance(10000); // the gun has long since reloaded
+
+    input.KeyEvent(engine->ActiveKeys.Fire, true);
+    Frames(1);
+    EXPECT_EQ(player.Shells, 49);
+    EXPECT_TRUE(player.ShellInFlight);
+    EXPECT_EQ(player.ShellTargetX + 43 - player.AimErrorX, engine->CursorX + engine->ViewX + 5);
+    input.KeyEvent(engine->ActiveKeys.Fire, false);
+
+    const int32_t startY = player.GetY();
+    input.KeyEvent(engine->ActiveKeys.Up, true);
+    for (int i = 0; i < 5; ++i) {
+        platform.clock.Advance(20);
+        Frames(1);
+    }
+    EXPECT_LT(player.GetY(), startY);
+    EXPECT_EQ(player.GetMoveDirection(), 1);
+    EXPECT_TRUE(player.EngineSoundRunning);
+    // Only the calls into modules still to come are left pending.
+    for (const std::string& step : steps)
+        EXPECT_TRUE(step == "pending: CheckPlayerCollisions" || step == "pending: MineCount")
+            << step;
+}
+
 TEST(NextWeaponKey, StepsThroughTheOwnedWeapons) {
     const struct {
         int32_t current;
@@ -226,7 +271,7 @@ TEST_F(InputStepTest, PauseKeyPausesOnceAndResumesOnTheNextPress) {
     Frames(1);
     EXPECT_FALSE(engine->Paused);
     EXPECT_EQ(engine->BriefingPage, 2);
-    EXPECT_TRUE(tank.IdleSoundLatch && tank.MoveSoundLatch);
+    EXPECT_TRUE(tank.EngineSoundRunning);
     const auto sounds = Queued(WM_PLAYSOUND);
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), 13u), sounds.end());
 }

@@ -279,17 +279,17 @@ TEST_F(MainWindowTest, TypedCharactersReachOnlyTheEntriesWhoseSetHoldsThem) {
 TEST_F(MainWindowTest, ReleasingTheRightButtonEndsItsFireAndTheLeftDoesNothing) {
     window->FormCreate();
     TakeQueue();
-    TDLocalTankState tank;
-    tank.WeaponFiveHeld = true;
+    TDPlayerTank tank;
+    tank.Weapon5Held = true;
     ControllerLinks().LocalTank = [&tank](TDGameEngine&) { return &tank; };
     pump.Button(0, true);
     pump.Button(0, false);
     platform.app.ProcessMessages();
-    EXPECT_TRUE(tank.WeaponFiveHeld);
+    EXPECT_TRUE(tank.Weapon5Held);
     pump.Button(1, true);
     pump.Button(1, false);
     platform.app.ProcessMessages();
-    EXPECT_FALSE(tank.WeaponFiveHeld);
+    EXPECT_FALSE(tank.Weapon5Held);
 }
 
 TEST_F(MainWindowTest, DestroyingTheWindowRemovesTheIdleHookOnly) {
