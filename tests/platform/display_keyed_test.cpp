@@ -1,8 +1,7 @@
 // Keyed blits against a pixel-by-pixel reference: runs of every length cut by
 // every edge, cells of a wide sheet, stretches, key ranges, and runs that must
 // follow changed pixels and keys.
-#include "platform/display.h"
-#include "platform/present_headless.h"
+#include "tests/platform/headless_display_fixture.h"
 
 #include <cstring>
 #include <functional>
@@ -17,33 +16,12 @@ using namespace plat;
 // The columns of the run index's tiles, which cut runs need to meet.
 constexpr int32_t kT = PixelStore::kRunTile;
 
-class KeyedBlitTest : public ::testing::TestWithParam<int> {
+class KeyedBlitTest : public HeadlessDisplayTest {
   protected:
-    void SetUp() override {
-        presenter = std::make_shared<HeadlessPresenter>();
-        SetPresenter(presenter);
-        ASSERT_EQ(CreateDisplay(dd), DD_OK);
-        ASSERT_EQ(dd->SetCooperativeLevel(1, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
-        ASSERT_EQ(dd->SetDisplayMode(640, 480, GetParam()), DD_OK);
-    }
-    void TearDown() override {
-        dd.reset();
-        SetPresenter(nullptr);
-    }
-
     uint32_t Key() const { return GetParam() == 8 ? 0xE3 : 0xF81F; }
     uint32_t Mask() const { return GetParam() == 8 ? 0xFF : 0xFFFF; }
 
-    SurfacePtr Make(int32_t w, int32_t h) {
-        SurfaceDesc d;
-        d.Flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-        d.Caps = DDSCAPS_OFFSCREENPLAIN;
-        d.Width = w;
-        d.Height = h;
-        SurfacePtr s;
-        EXPECT_EQ(dd->CreateSurface(d, s), DD_OK);
-        return s;
-    }
+    SurfacePtr Make(int32_t w, int32_t h) { return Plain(w, h); }
 
     // A destination smaller than the screen, clipped to its own edges.
     SurfacePtr Clipped(int32_t w, int32_t h) {
@@ -172,8 +150,6 @@ class KeyedBlitTest : public ::testing::TestWithParam<int> {
         return s;
     }
 
-    std::shared_ptr<HeadlessPresenter> presenter;
-    DisplayPtr dd;
 };
 
 TEST_P(KeyedBlitTest, RunsCutByEveryEdgeMatchTheReference) {

@@ -3,6 +3,7 @@
 #include "platform/display.h"
 #include "platform/png.h"
 #include "platform/present_headless.h"
+#include "tests/platform/headless_display_fixture.h"
 #include "tests/support/fixtures.h"
 
 #include <cstring>
@@ -13,32 +14,9 @@ namespace {
 
 using namespace plat;
 
-class DisplayTest : public ::testing::TestWithParam<int> {
+class DisplayTest : public HeadlessDisplayTest {
   protected:
-    void SetUp() override {
-        presenter = std::make_shared<HeadlessPresenter>();
-        SetPresenter(presenter);
-        ASSERT_EQ(CreateDisplay(dd), DD_OK);
-        ASSERT_EQ(dd->SetCooperativeLevel(1, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
-        ASSERT_EQ(dd->SetDisplayMode(640, 480, GetParam()), DD_OK);
-    }
-    void TearDown() override {
-        dd.reset();
-        SetPresenter(nullptr);
-    }
-
     int Bpp() const { return GetParam(); }
-
-    SurfacePtr Plain(int32_t w, int32_t h, uint32_t extraCaps = 0) {
-        SurfaceDesc d;
-        d.Flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-        d.Caps = DDSCAPS_OFFSCREENPLAIN | extraCaps;
-        d.Width = w;
-        d.Height = h;
-        SurfacePtr s;
-        EXPECT_EQ(dd->CreateSurface(d, s), DD_OK);
-        return s;
-    }
 
     SurfacePtr Primary() {
         SurfaceDesc d;
@@ -85,8 +63,6 @@ class DisplayTest : public ::testing::TestWithParam<int> {
         return v;
     }
 
-    std::shared_ptr<HeadlessPresenter> presenter;
-    DisplayPtr dd;
 };
 
 // What a blit must produce, pixel by pixel, to compare the run copier with.
