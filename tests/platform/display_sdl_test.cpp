@@ -7,11 +7,13 @@
 #include "tests/support/fixtures.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -168,10 +170,13 @@ TEST(SdlPresenter, ShowsFramesInARealWindowUnderXvfb) {
     std::string output;
     int status = 0;
     // xvfb-run -a picks a free display number without holding it, so another
-    // server starting at the same moment can take it; try again then.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // server starting at the same moment can take it. Each process starts its
+    // search at a number of its own, and a clash is tried again a moment later.
+    const int firstServer = 100 + static_cast<int>(getpid() % 800);
+    for (int attempt = 0; attempt < 5; ++attempt) {
         status = testing_support::RunProgram(
-            {xvfb, "-a", "-s", "-screen 0 1600x1200x24", "env", "SDL_VIDEODRIVER=x11",
+            {xvfb, "-a", "-n", std::to_string(firstServer + 7 * attempt), "-s",
+             "-screen 0 1600x1200x24", "env", "SDL_VIDEODRIVER=x11",
              // The X and GL drivers keep allocations to the end of the process.
              "ASAN_OPTIONS=detect_leaks=0", std::string(kChildVar) + "=" + out.str(),
              fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=SdlPresenterChild.*"},
@@ -181,6 +186,7 @@ TEST(SdlPresenter, ShowsFramesInARealWindowUnderXvfb) {
                              output.find("No available video device") != std::string::npos ||
                              output.find("x11 not available") != std::string::npos;
         if (status == 0 || !serverTrouble) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300 * (attempt + 1)));
     }
     ASSERT_EQ(status, 0) << output;
 
