@@ -32,30 +32,38 @@ HRESULT TDDService::ClearWithKey(const SurfacePtr& Buffer, uint32_t& ClearedWith
     // same image already hold it.
     const int32_t w = std::min(Width, Buffer->Width());
     const int32_t h = std::min(Height, Buffer->Height());
-    int32_t top = 0, bottom = h;
-    if (ClearedWith == ClearImagesVersion) {
-        Buffer->ChangedRows(top, bottom);
+    const bool whole = ClearedWith != ClearImagesVersion;
+    if (!whole && Buffer->ChangedRows().Empty()) return Buffer->IsLost();
+    // Each span of rows locked on its own, so the rows between keep their
+    // keyed runs.
+    HRESULT result = DD_OK;
+    auto clear = [&](int32_t top, int32_t bottom) {
         bottom = std::min(bottom, h);
-    }
-    if (top >= bottom) return Buffer->IsLost();
-    const TRect rows{0, top, w, bottom};
-    TDSurfaceLock lock(Buffer, DDLOCK_WAIT, &rows);
-    if (!lock.ok()) return lock.result();
-    for (int32_t y = top; y < bottom; ++y) {
-        const size_t from = static_cast<size_t>(y) * Width;
-        uint8_t* row = lock.bits() + static_cast<size_t>(y - top) * lock.pitch();
-        if (Buffer->Bpp() == 8)
-            std::memcpy(row, &ClearBuffer8[from], static_cast<size_t>(w));
-        else
-            std::memcpy(row, &ClearBuffer16[from], static_cast<size_t>(w) * 2);
-    }
+        if (result != DD_OK || top >= bottom) return;
+        const TRect rows{0, top, w, bottom};
+        TDSurfaceLock lock(Buffer, DDLOCK_WAIT, &rows);
+        if (!lock.ok()) {
+            result = lock.result();
+            return;
+        }
+        for (int32_t y = top; y < bottom; ++y) {
+            const size_t from = static_cast<size_t>(y) * Width;
+            uint8_t* row = lock.bits() + static_cast<size_t>(y - top) * lock.pitch();
+            if (Buffer->Bpp() == 8)
+                std::memcpy(row, &ClearBuffer8[from], static_cast<size_t>(w));
+            else
+                std::memcpy(row, &ClearBuffer16[from], static_cast<size_t>(w) * 2);
+        }
+    };
+    if (whole)
+        clear(0, h);
+    else
+        Buffer->ChangedRows().ForEachSpan(h, clear);
+    if (result != DD_OK) return result;
     ClearedWith = ClearImagesVersion;
     // Only what fits of the image was written: a larger buffer keeps its
     // other rows counted as changed.
-    if (w == Buffer->Width() && h == Buffer->Height()) {
-        lock.Unlock();
-        Buffer->ForgetChanges();
-    }
+    if (w == Buffer->Width() && h == Buffer->Height()) Buffer->ForgetChanges();
     return DD_OK;
 }
 

@@ -271,13 +271,7 @@ HRESULT DisplayDevice::CreatePalette(uint32_t caps, const PaletteEntry* entries2
 Surface::Surface(std::shared_ptr<DisplayState> state, uint32_t caps, int32_t width, int32_t height,
                  int32_t bpp)
     : state_(std::move(state)), caps_(caps) {
-    px_.Width = width;
-    px_.Height = height;
-    px_.Bpp = bpp;
-    // Rows start on 8-byte boundaries, so the pitch differs from the width.
-    px_.Pitch = (width * (bpp / 8) + 7) & ~7;
-    px_.Bytes.assign(static_cast<size_t>(px_.Pitch) * height, 0);
-    px_.Touch();
+    px_.Resize(width, height, bpp);
 }
 
 HRESULT Surface::Restore() {

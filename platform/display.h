@@ -141,11 +141,8 @@ class Surface {
     HRESULT Lock(const TRect* area, SurfaceLock& out, uint32_t flags);
     HRESULT Unlock();
     // The rows that may have been written since ForgetChanges (all of them
-    // for a new, restored or lost surface); top == bottom when none.
-    void ChangedRows(int32_t& top, int32_t& bottom) const {
-        top = px_.ChangedTop;
-        bottom = px_.ChangedBottom;
-    }
+    // for a new, restored or lost surface).
+    const RowSet& ChangedRows() const { return px_.Changed; }
     void ForgetChanges() { px_.ForgetChanges(); }
     // A null key removes it.
     HRESULT SetColorKey(uint32_t flags, const ColorKey* key);

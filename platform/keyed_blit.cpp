@@ -7,6 +7,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plat {
 
 namespace {
@@ -223,18 +227,85 @@ template <int B> void CopyKeyedRuns(PixelStore& to, const PixelStore& from, cons
     }
 }
 
+
+// Unstretched keyed copy of rows whose runs are stale, pixel by pixel against
+// the key, eight bytes or sixteen at a time where the processor has vectors.
+template <int B> void CopyKeyedCompare(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
+    using P = std::conditional_t<B == 1, uint8_t, uint16_t>;
+    const int32_t sx0 = p.src.Left + (p.clip.Left - p.dst.Left);
+    const int32_t n = p.clip.Width();
+    const P lo = static_cast<P>(from.Key.LowValue), span = static_cast<P>(from.Key.HighValue - lo);
+    for (int32_t y = p.clip.Top; y < p.clip.Bottom; ++y) {
+        const int32_t sy = p.src.Top + (y - p.dst.Top);
+        P* d = reinterpret_cast<P*>(to.Bytes.data() + static_cast<size_t>(y) * to.Pitch) + p.clip.Left;
+        const P* s = reinterpret_cast<const P*>(from.Bytes.data() + static_cast<size_t>(sy) * from.Pitch) + sx0;
+        int32_t x = 0;
+#if defined(__SSE2__)
+        constexpr int32_t kLanes = 16 / B;
+        const __m128i vlo = B == 1 ? _mm_set1_epi8(static_cast<char>(lo)) : _mm_set1_epi16(static_cast<short>(lo));
+        const __m128i vspan = B == 1 ? _mm_set1_epi8(static_cast<char>(span)) : _mm_set1_epi16(static_cast<short>(span));
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + kLanes <= n; x += kLanes) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+            // Transparent where v - lo, wrapping, is at most the key's span.
+            const __m128i off = B == 1 ? _mm_sub_epi8(v, vlo) : _mm_sub_epi16(v, vlo);
+            const __m128i clear = B == 1 ? _mm_cmpeq_epi8(_mm_subs_epu8(off, vspan), zero)
+                                         : _mm_cmpeq_epi16(_mm_subs_epu16(off, vspan), zero);
+            const int bits = _mm_movemask_epi8(clear);
+            if (bits == 0xFFFF) continue; // nothing opaque
+            __m128i* at = reinterpret_cast<__m128i*>(d + x);
+            if (bits == 0) {
+                _mm_storeu_si128(at, v);
+            } else {
+                const __m128i old = _mm_loadu_si128(at);
+                _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(clear, old), _mm_andnot_si128(clear, v)));
+            }
+        }
+#endif
+        for (; x < n; ++x)
+            if (static_cast<P>(s[x] - lo) > span) d[x] = s[x];
+    }
+}
+
 } // namespace
 
 void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
-    if (!from.RunsCurrent()) from.BuildRuns();
     const int32_t bpp = to.Bpp / 8;
     const int64_t dw = p.dst.Width(), dh = p.dst.Height();
     const int64_t sw = p.src.Width(), sh = p.src.Height();
-    if (dw == sw && dh == sh) {
-        if (bpp == 1)
-            CopyKeyedRuns<1>(to, from, p);
-        else
-            CopyKeyedRuns<2>(to, from, p);
+    const bool stretched = dw != sw || dh != sh;
+    // Rows written since the last keyed blit from this surface are copied by
+    // comparing their pixels with the key, which costs what they cost: a
+    // buffer that changes every frame never pays for their runs. Rows still
+    // stale at the next blit, with nothing written between, get their runs.
+    const bool compareStale = !stretched && from.RunsBuilt && !from.Stale.Empty() &&
+                              from.BlitsSinceWrite == 0 && from.Key.LowValue <= from.Key.HighValue;
+    ++from.BlitsSinceWrite;
+    if (!compareStale && !from.RunsCurrent()) from.BuildRuns();
+    if (!stretched) {
+        auto copy = [&](const BlitPlan& q, bool stale) {
+            if (stale)
+                bpp == 1 ? CopyKeyedCompare<1>(to, from, q) : CopyKeyedCompare<2>(to, from, q);
+            else
+                bpp == 1 ? CopyKeyedRuns<1>(to, from, q) : CopyKeyedRuns<2>(to, from, q);
+        };
+        if (!compareStale) {
+            copy(p, false);
+            return;
+        }
+        // Spans of destination rows whose source rows are alike stale or not.
+        const int32_t shift = p.src.Top - p.dst.Top;
+        for (int32_t y = p.clip.Top; y < p.clip.Bottom;) {
+            const bool stale = from.Stale.Contains(y + shift);
+            int32_t end = y + 1;
+            while (end < p.clip.Bottom && from.Stale.Contains(end + shift) == stale)
+                ++end;
+            BlitPlan q = p;
+            q.clip.Top = y;
+            q.clip.Bottom = end;
+            copy(q, stale);
+            y = end;
+        }
         return;
     }
     const int32_t* cols = StretchColumns(p);
@@ -402,30 +473,51 @@ void SpliceRows(const PixelStore& px, int32_t y0, int32_t y1, const RowRuns& row
 
 } // namespace
 
+void RowSet::Add(int32_t top, int32_t bottom) {
+    for (int32_t y = top; y < bottom;) {
+        const int32_t end = std::min(bottom, (y / 64 + 1) * 64);
+        const int32_t n = end - y;
+        const uint64_t bits = n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1) << (y % 64);
+        bits_[static_cast<size_t>(y) / 64] |= bits;
+        y = end;
+    }
+    any_ = any_ || top < bottom;
+}
+
+void RowSet::AddAll() {
+    std::fill(bits_.begin(), bits_.end(), ~uint64_t{0});
+    any_ = !bits_.empty();
+}
+
+void PixelStore::Resize(int32_t width, int32_t height, int32_t bpp) {
+    Width = width;
+    Height = height;
+    Bpp = bpp;
+    // Rows start on 8-byte boundaries, so the pitch differs from the width.
+    Pitch = (width * (bpp / 8) + 7) & ~7;
+    Bytes.assign(static_cast<size_t>(Pitch) * height, 0);
+    Stale.Resize(height);
+    Changed.Resize(height);
+    Touch();
+}
+
 void PixelStore::TouchRows(int32_t top, int32_t bottom) {
     top = std::max(top, 0);
     bottom = std::min(bottom, Height);
     if (top >= bottom) return;
-    if (ChangedTop >= ChangedBottom) {
-        ChangedTop = top;
-        ChangedBottom = bottom;
-    } else {
-        ChangedTop = std::min(ChangedTop, top);
-        ChangedBottom = std::max(ChangedBottom, bottom);
-    }
-    if (!RunsBuilt) return;
-    if (StaleTop >= StaleBottom) {
-        StaleTop = top;
-        StaleBottom = bottom;
-    } else {
-        StaleTop = std::min(StaleTop, top);
-        StaleBottom = std::max(StaleBottom, bottom);
-    }
+    Changed.Add(top, bottom);
+    BlitsSinceWrite = 0;
+    if (RunsBuilt) Stale.Add(top, bottom);
 }
 
 void PixelStore::BuildRuns() const {
     if (RunsCurrent()) return;
-    int32_t y0 = StaleTop, y1 = StaleBottom;
+    thread_local RowRuns rows;
+    auto rebuild = [&](int32_t y0, int32_t y1) {
+        const size_t bytes = Bpp == 8 ? BuildRowsOf<1>(*this, y0, y1, rows)
+                                      : BuildRowsOf<2>(*this, y0, y1, rows);
+        SpliceRows(*this, y0, y1, rows, bytes);
+    };
     if (!RunsBuilt) {
         // A block of empty rows, which the rebuild of all of them fills.
         TilesPerRow = std::max(1, (Width + kRunTile - 1) / kRunTile);
@@ -434,15 +526,12 @@ void PixelStore::BuildRuns() const {
         Runs.resize(runsAt);
         for (size_t at = 0; at < runsAt; at += 4)
             Store32(Runs.data() + at, static_cast<uint32_t>(runsAt));
-        y0 = 0;
-        y1 = Height;
+        rebuild(0, Height);
+    } else {
+        Stale.ForEachSpan(Height, rebuild);
     }
-    thread_local RowRuns rows;
-    const size_t bytes = Bpp == 8 ? BuildRowsOf<1>(*this, y0, y1, rows)
-                                  : BuildRowsOf<2>(*this, y0, y1, rows);
-    SpliceRows(*this, y0, y1, rows, bytes);
     RunsBuilt = true;
-    StaleTop = StaleBottom = 0;
+    Stale.Clear();
 }
 
 } // namespace plat

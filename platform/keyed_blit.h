@@ -5,6 +5,8 @@
 #pragma once
 #include "platform/types.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +22,46 @@ struct ColorKey {
 
 // The longest side of a surface: runs keep 16-bit positions.
 constexpr int32_t kMaxSurfaceSide = 16384;
+
+// A set of a surface's rows, one bit a row, walked as spans of rows in order.
+class RowSet {
+  public:
+    void Resize(int32_t rows) { bits_.assign((static_cast<size_t>(rows) + 63) / 64, 0); }
+    void Add(int32_t top, int32_t bottom); // rows top up to bottom, inside the set's rows
+    void AddAll();
+    void Clear() {
+        std::fill(bits_.begin(), bits_.end(), 0);
+        any_ = false;
+    }
+    bool Empty() const { return !any_; }
+    // f(top, bottom) for every span of rows in the set, top to bottom.
+    template <class F> void ForEachSpan(int32_t rows, F&& f) const;
+
+    bool Contains(int32_t y) const { return (bits_[static_cast<size_t>(y) / 64] >> (y % 64)) & 1; }
+
+  private:
+    std::vector<uint64_t> bits_;
+    bool any_ = false;
+};
+
+template <class F> void RowSet::ForEachSpan(int32_t rows, F&& f) const {
+    if (!any_) return;
+    for (int32_t y = 0; y < rows;) {
+        const uint64_t word = bits_[static_cast<size_t>(y) / 64] >> (y % 64);
+        if (word == 0) {
+            y = (y / 64 + 1) * 64; // nothing more in this word
+            continue;
+        }
+        if (!(word & 1)) {
+            y += std::countr_zero(word);
+            continue;
+        }
+        const int32_t top = y;
+        while (y < rows && Contains(y))
+            ++y;
+        f(top, y);
+    }
+}
 
 // The pixels of a surface with their opaque runs.
 struct PixelStore {
@@ -45,27 +87,29 @@ struct PixelStore {
     // its length in bytes in the high half) followed by its pixels.
     mutable std::vector<uint8_t> Runs;
     mutable int32_t TilesPerRow = 1;
-    // The block holds every row's runs but those of rows StaleTop up to
-    // StaleBottom, which were written since it was built.
+    // The block holds every row's runs but those of the stale rows, which
+    // were written since it was built.
     mutable bool RunsBuilt = false;
-    mutable int32_t StaleTop = 0;
-    mutable int32_t StaleBottom = 0;
+    mutable RowSet Stale;
+    // Keyed blits from the store since its pixels were last written.
+    mutable uint32_t BlitsSinceWrite = 0;
 
     // Rows that may have changed since the owner last said it had seen them
     // (ForgetChanges): a buffer that is cleared every frame clears only those.
-    int32_t ChangedTop = 0;
-    int32_t ChangedBottom = 0;
+    RowSet Changed;
 
+    // A store of the given size, all of it changed.
+    void Resize(int32_t width, int32_t height, int32_t bpp);
     // Anything may have changed: the key, or all the pixels.
     void Touch() {
         RunsBuilt = false;
-        ChangedTop = 0;
-        ChangedBottom = Height;
+        BlitsSinceWrite = 0;
+        Changed.AddAll();
     }
     // Rows top up to bottom were written.
     void TouchRows(int32_t top, int32_t bottom);
-    void ForgetChanges() { ChangedTop = ChangedBottom = 0; }
-    bool RunsCurrent() const { return RunsBuilt && StaleTop >= StaleBottom; }
+    void ForgetChanges() { Changed.Clear(); }
+    bool RunsCurrent() const { return RunsBuilt && Stale.Empty(); }
     void BuildRuns() const;
 };
 
