@@ -94,7 +94,8 @@ std::vector<uint8_t> VideoPicture(const SampleVideo& v, int32_t n, int32_t w, in
     return rgb;
 }
 
-Bytes BuildVideo(const SampleVideo& v, std::string& error, int32_t width, int32_t height) {
+Bytes BuildVideo(const SampleVideo& v, std::string& error, int32_t width, int32_t height,
+                 int32_t frames) {
     Encoded e;
     const AVCodec* vc = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     const AVCodec* ac = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
@@ -157,7 +158,7 @@ Bytes BuildVideo(const SampleVideo& v, std::string& error, int32_t width, int32_
     e.packet = av_packet_alloc();
     const int perFrame = kVideoSampleRate / kVideoFps;
     bool ok = e.sws && e.frame && e.packet;
-    for (int n = 0; ok && n < kVideoFrames; ++n) {
+    for (int n = 0; ok && n < frames; ++n) {
         std::vector<uint8_t> rgb = VideoPicture(v, n, width, height);
         av_frame_unref(e.frame);
         e.frame->format = AV_PIX_FMT_YUV420P;

@@ -28,7 +28,7 @@ constexpr int32_t kVideoSampleRate = 22050;
 // `error` when the encoder is missing.
 // Tests may ask for another picture size.
 Bytes BuildVideo(const SampleVideo& video, std::string& error, int32_t width = kVideoWidth,
-                 int32_t height = kVideoHeight);
+                 int32_t height = kVideoHeight, int32_t frames = kVideoFrames);
 // The RGB picture of frame `n` of a video, as it is encoded.
 std::vector<uint8_t> VideoPicture(const SampleVideo& video, int32_t n, int32_t width = kVideoWidth,
                                   int32_t height = kVideoHeight);
