@@ -8,6 +8,7 @@
 #include "platform/random.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -177,6 +178,9 @@ void TDTower::Fire(int32_t CamX, int32_t CamY) {
 
 void TDTower::RunShell(int32_t ShellX, int32_t ShellY, int32_t CamX, int32_t CamY,
                        int32_t Divisor) {
+    // A tower record updated before its Init has no divisor yet.
+    if (Divisor <= 0)
+        throw RangeError("TDTower shell divisor " + std::to_string(Divisor) + " is not positive");
     const int32_t d2 = Distance2To(ShellX, ShellY);
     const int32_t f = ImpactSprite.GetFrameIndex();
     if (ShellInFlight) {
