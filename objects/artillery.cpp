@@ -1,9 +1,9 @@
 #include "objects/artillery.h"
 
-#include "display/checked.h"
 #include "display/geometry.h"
 #include "display/tables.h"
 #include "objects/damage.h"
+#include "objects/explosion_sprite.h"
 #include "objects/sound_messages.h"
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -18,8 +18,6 @@ constexpr int32_t kDownFrame = 3;
 constexpr int32_t kUpFrame = 15;
 constexpr int32_t kShellDivisor = 100; // about 10 pixels a frame
 constexpr int32_t kAimRadius = 20;
-constexpr int32_t kLastWreckFrame = 35;
-constexpr int32_t kRuinWreckFrame = 12;
 
 constexpr uint32_t kSoundWreck = 7;
 constexpr uint32_t kSoundShot = 18;
@@ -110,7 +108,7 @@ void TDArtillery::SenseTarget(int32_t TargetX, int32_t TargetY) {
 
 void TDArtillery::Fire() {
     const uint32_t now = plat::GetTickCount();
-    if (now - LastFireTime < uint32_t(ShotInterval)) {
+    if (!plat::TimePassed(now, LastFireTime, ShotInterval)) {
         Fired = false;
         return;
     }
@@ -121,26 +119,20 @@ void TDArtillery::Fire() {
 }
 
 void TDArtillery::UpdateWreck(int32_t CamX, int32_t CamY) {
-    const int32_t f = WreckSprite.GetFrameIndex();
-    if (f == kLastWreckFrame) {
-        WreckRunning = false;
+    switch (StepExplosion(WreckSprite, WreckRunning, kSoundWreck, Body.X, Body.Y, CamX, CamY)) {
+    case TDExplosionStep::Over:
         Destroyed = true;
-        return;
-    }
-    if (!WreckRunning) {
-        WreckRunning = true;
-        unit_sound::Play(kSoundWreck);
-    }
-    WreckSprite.SetX(CheckedInt32(int64_t(Body.X) - CamX - 40, "TDArtillery wreck sprite X"));
-    WreckSprite.SetY(CheckedInt32(int64_t(Body.Y) - CamY - 50, "TDArtillery wreck sprite Y"));
-    WreckSprite.Animate();
-    if (f == kRuinWreckFrame) {
+        break;
+    case TDExplosionStep::Ruin:
         Body.SetFrame(Deployed ? 0 : plat::Random(3));
         Alerted = false;
         Lowered = true;
         Standing = false;
         Fired = false;
         ShellInFlight = false;
+        break;
+    case TDExplosionStep::Running:
+        break;
     }
 }
 
@@ -164,7 +156,7 @@ void TDArtillery::Update(int32_t TargetX, int32_t TargetY, int32_t CamX, int32_t
 
 void TDArtillery::Raise() {
     const uint32_t now = plat::GetTickCount();
-    if (now - LastAnimTime < kPostureStepMs) return;
+    if (!plat::TimePassed(now, LastAnimTime, kPostureStepMs)) return;
     const int32_t f = Body.Sprite.GetFrameIndex();
     if (f < UpFrame()) {
         Body.SetFrame(f + 1);
@@ -177,7 +169,7 @@ void TDArtillery::Raise() {
 
 void TDArtillery::Lower() {
     const uint32_t now = plat::GetTickCount();
-    if (now - LastAnimTime < kPostureStepMs) return;
+    if (!plat::TimePassed(now, LastAnimTime, kPostureStepMs)) return;
     const int32_t f = Body.Sprite.GetFrameIndex();
     if (f == 0) {
         Body.SetFrame(UpFrame());
