@@ -2,13 +2,13 @@
 
 #include "display/dd_service.h"
 #include "display/log.h"
+#include "engine/engine.h"
 #include "platform/events_sdl.h"
 #include "platform/files.h"
 #include "platform/form.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/random.h"
-#include "shell/engine.h"
 
 #include <algorithm>
 
