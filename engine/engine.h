@@ -13,13 +13,17 @@
 #include "display/sprite.h"
 #include "display/widgets.h"
 #include "display/window_commands.h"
+#include "engine/mission_objects.h"
 #include "engine/player_records.h"
+#include "engine/units_data.h"
+#include "objects/artillery.h"
 #include "objects/collision.h"
 #include "objects/lightning.h"
 #include "objects/player_tank.h"
 #include "objects/powerup.h"
 #include "objects/snow.h"
 #include "objects/tank.h"
+#include "objects/tower.h"
 #include "platform/app.h"
 
 #include <cstdint>
@@ -74,7 +78,9 @@ struct TDGameEngine {
     // folder: the program's folder with its trailing separator
     std::string BaseDir;
 
-    // enemy start table: `UnitsData` comes with the start tables.
+    // enemy start table of the current level; its counts are the level's
+    // live unit counts
+    TDUnitsData UnitsData;
 
     // key bindings
     TDKeyBindings EditedKeys;
@@ -118,13 +124,16 @@ struct TDGameEngine {
     Array<TDSprite, 0, 36, "HudSprites"> HudSprites;
     TDSprite& CursorSprite() { return HudSprites[36]; }
 
-    // units: tanks, towers, howitzers and the mission vehicles come with
-    // their records; entry 1 of the player tanks is the local player.
+    // units: the computer units up to the start table's counts; entry 1 of
+    // the player tanks is the local player.
+    Array<TDTank, 0, 30, "Tanks"> Tanks;
+    Array<TDTower, 0, 20, "Towers"> Towers;
+    Array<TDArtillery, 0, 6, "Artillery"> Artillery;
     Array<TDPlayerTank, 1, 4, "PlayerTanks"> PlayerTanks;
-    // The support howitzer and the buildings come with their records.
     Array<TDPowerUp, 0, 40, "Items"> Items;
     Array<TDPowerUp, 0, 25, "Mines"> Mines;
-    // The mine table comes with the mission set pieces.
+    // The missions' own objects and the mine table.
+    TDMissionObjects MissionObjects;
 
     // profile
     TDPlayerProfile Profile;
