@@ -156,7 +156,7 @@ void TDGameEngine::ProcessInput() {
         TDPlayerTank* tank = LocalTank(*this);
         if (tank && !tank->WreckSoundPosted) {
             tank->Fire(CursorX + ViewX + 5, CursorY + ViewY + 5, ViewX, ViewY, FIRE_MAIN_GUN);
-            NetFired = true;
+            Net.NetFired = true;
             if (tank->TakeFired()) PlaySound(*this, 0);
         }
     }

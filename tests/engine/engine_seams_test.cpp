@@ -1,8 +1,7 @@
-// The engine's own seams: the local tank follows the loaded level, the movie
-// player that never plays, and the network operations still to come.
+// The engine's own seams: the local tank follows the loaded level, and the
+// movie player that never plays.
 #include "engine/engine.h"
 #include "engine/movie.h"
-#include "engine/network.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -36,22 +35,6 @@ TEST(Movie, ThePlayerThatNeverPlaysEndsEveryVideoAtOnce) {
     EXPECT_FALSE(MoviePlaying(E));
     MovieStop(E);
     EXPECT_FALSE(MoviePlaying(E));
-}
-
-TEST(PendingNetwork, EachOperationNotesItsCallAndSendsNothing) {
-    TDGameEngine E;
-    E.SendBuffer.assign(9, 0);
-    std::vector<std::string> notes;
-    SetEngineStepObserver([&notes](std::string_view s) { notes.emplace_back(s); });
-    SendNetMessage(E, 2);
-    ResetRemoteTanks(E);
-    ResetNetPlayers(E);
-    SetEngineStepObserver(nullptr);
-    EXPECT_EQ(notes,
-              (std::vector<std::string>{"pending: SendNetMessage", "pending: ResetRemoteTanks",
-                                        "pending: ResetNetPlayers"}));
-    EXPECT_EQ(E.SendLength, 0);
-    EXPECT_EQ(E.SendBuffer, std::vector<uint8_t>(9, 0));
 }
 
 } // namespace

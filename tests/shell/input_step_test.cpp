@@ -33,9 +33,9 @@ protected:
     // told to fire its main gun.
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
-            engine->NetFired = false;
+            engine->Net.NetFired = false;
             engine->ProcessInput();
-            fired += engine->NetFired;
+            fired += engine->Net.NetFired;
         }
     }
     // The engine's local tank, set up as the level set-up builds it, with
