@@ -4,7 +4,7 @@
 // the ratios at the end.
 #include "platform/display.h"
 #include "platform/present_headless.h"
-#include "bench/ratios.h"
+#include "ratios.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

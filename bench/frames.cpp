@@ -7,7 +7,7 @@
 // - the menu frame of the player selection, run by the game itself from the
 //   sample data, at 16 and 8 bits;
 // - the start-up to the first frame, against reading the files it reads.
-#include "bench/ratios.h"
+#include "ratios.h"
 #include "display/dd_service.h"
 #include "display/log.h"
 #include "display/tables.h"

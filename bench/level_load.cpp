@@ -2,7 +2,7 @@
 // main pictures of a mission, its map set, its map and the planes with their
 // ground and objects, at 8 and 16 bits, on the headless display; against the
 // fread of the same files, in one run.
-#include "bench/ratios.h"
+#include "ratios.h"
 #include "display/dd_service.h"
 #include "display/map_layout.h"
 #include "display/resource_tables.h"

@@ -3,7 +3,7 @@
 // the same palette lookup), in one run. Processor time of the main thread.
 // Without SDL_VIDEODRIVER set it runs on SDL's dummy driver, so it needs no
 // display. Both are paced to 60 frames a second, so the run takes a while.
-#include "bench/ratios.h"
+#include "ratios.h"
 #include "platform/present_sdl.h"
 
 #include <SDL.h>
