@@ -10,6 +10,7 @@
 #include "display/sprite.h"
 #include "display/widgets.h"
 #include "display/window_commands.h"
+#include "engine/scene_state.h"
 #include "objects/collision.h"
 #include "objects/lightning.h"
 #include "objects/player_tank.h"
@@ -195,8 +196,8 @@ struct TDGameEngine {
     // menu state
     bool CursorOverWindow = false;
 
-    // effects: `LaserBursts` comes with the beams, the HUD's last shown
-    // values with the HUD.
+    // effects: the laser bursts and the HUD's last shown values
+    TDSceneState Scene;
     int32_t SnowDriftX = 0;
     int32_t SnowDriftY = 0;
     std::unique_ptr<TDLightning> Lightning;
