@@ -27,12 +27,11 @@ void DrawWeapon5(TDPlayerTank& T) {
     if (T.HasWeapon(5)) Draw(kWeapon5GunSurface, T.GunScreenRect(), T.GunFrameRect());
 }
 
-// The aim point of remote tank I's shot. The network player list keeps one
-// entry per joined slot; a slot without one has no aim to take.
-TPoint RemoteAim(TDGameEngine& E, int32_t I) {
-    (void)E;
-    (void)I;
-    return {-100000, -100000};
+// Where remote tank I's player aimed his last main shell: network player
+// entry I - 1 drives PlayerTanks[I].
+TPoint RemoteAim(const TDGameEngine& E, int32_t I) {
+    const TDMPlayerData& P = E.Net.NetPlayers[I - 1];
+    return {P.AimPointX, P.AimPointY};
 }
 
 } // namespace
