@@ -3,7 +3,7 @@
 #include "display/dd_service.h"
 #include "objects/tank.h"
 #include "platform/random.h"
-#include "shell/engine.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include "battle/hud.h"
 
+#include "battle/battle.h"
+
 #include "display/dd_service.h"
 #include "display/geometry.h"
-#include "shell/engine.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -139,6 +141,8 @@ void DrawCounter(TDGameEngine& E, uint16_t Kind, uint16_t Number) {
 }
 
 void DrawHud(TDGameEngine& E) {
+    // Without a loaded level there is no local tank to show.
+    if (!LocalTank(E)) return;
     TDDService& dd = DDService();
     TDPlayerTank& T = E.PlayerTanks[1];
     TDSceneState& S = E.Scene;

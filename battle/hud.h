@@ -6,8 +6,8 @@
 
 struct TDGameEngine;
 
-// Draws the whole HUD onto the back buffer, after the scene.
-void DrawHud(TDGameEngine& E);
+// DrawHud, the whole HUD after the scene, is the battle's operation
+// (battle/battle.h).
 // Draws counter Kind (0 the shells, 1..5 the ammunition of that weapon slot)
 // showing Number, then the lives. Another Kind draws only the lives.
 void DrawCounter(TDGameEngine& E, uint16_t Kind, uint16_t Number);

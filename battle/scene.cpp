@@ -1,10 +1,12 @@
 #include "battle/scene.h"
 
+#include "battle/battle.h"
+
 #include "battle/beams.h"
 #include "display/dd_service.h"
 #include "display/geometry.h"
 #include "platform/app.h"
-#include "shell/engine.h"
+#include "engine/engine.h"
 
 namespace {
 
@@ -592,7 +594,9 @@ int32_t LaserBurstSlot(int32_t TankIndex, int32_t TankCount) {
     return TankIndex % (TankCount - 2) + 1;
 }
 
+// Without a loaded level there is no local tank and nothing to place or draw.
 void UpdateScreenPositions(TDGameEngine& E) {
+    if (!LocalTank(E)) return;
     for (int32_t i = 0; i <= 40; ++i)
         E.Items[i].FollowScroll(E.ViewX, E.ViewY);
     const int32_t c = MinesInUse(E);
@@ -604,5 +608,6 @@ void UpdateScreenPositions(TDGameEngine& E) {
 }
 
 void DrawScene(TDGameEngine& E) {
+    if (!LocalTank(E)) return;
     Scene(E).Run();
 }

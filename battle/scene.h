@@ -7,10 +7,8 @@
 
 struct TDGameEngine;
 
-// Places the item, mine and player-tank sprites for the current view.
-void UpdateScreenPositions(TDGameEngine& E);
-// Draws the battlefield onto the back buffer, in its fixed order.
-void DrawScene(TDGameEngine& E);
+// UpdateScreenPositions and DrawScene are the battle's operations
+// (battle/battle.h).
 
 // The spark burst a computer tank's laser uses. The levels with fewer than
 // three tanks, for which the shared-slot rule has no value, use slot 1.

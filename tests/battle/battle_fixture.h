@@ -3,7 +3,7 @@
 // the back buffer which picture was drawn where. Units are set up directly
 // through their records, as the level set-up does.
 #pragma once
-#include "shell/engine.h"
+#include "engine/engine.h"
 #include "platform/random.h"
 #include "tests/display/dd_fixture.h"
 
@@ -46,21 +46,30 @@ protected:
         ServiceTest::TearDown();
     }
 
-    // The engine started as the program starts it, at the given depth, then
-    // the first level's pictures in place of the menus'.
+    // The display started as the program starts it, at the given depth,
+    // with the first level's pictures. The engine's own start-up (menus,
+    // HUD layout) belongs to the shell; the HUD's tests run it (tests/e2e).
     void StartBattle(int32_t bpp, bool tagPictures = true) {
         platform.clock.Set(500000);
         UseDataFolder(SampleDataAt(bpp));
+        Start(bpp);
+        E.ColorDepth = uint8_t(bpp);
+        E.WindowHandle = window;
+        E.BaseDir = base;
+        E.Lightning = std::make_unique<TDLightning>();
+        E.Snow = std::make_unique<TDSnowSystem>();
+        PrepareBattle(tagPictures);
+    }
+
+    // The first level's pictures in place of the menus', a mission-1 view
+    // with the local tank in it and the mouse off everything.
+    void PrepareBattle(bool tagPictures) {
         SetEngine(&E);
-        E.Init(window, base);
-        ASSERT_EQ(dd.Bpp, bpp);
-        app->ProcessMessages();
         LoadLevel(1);
         if (tagPictures) TagPictures();
         E.VideoRequested = false;
+        E.MissionLoaded = true;
         E.Mission = 1;
-        if (!E.Lightning) E.Lightning = std::make_unique<TDLightning>();
-        if (!E.Snow) E.Snow = std::make_unique<TDSnowSystem>();
         E.Snow->Init();
         E.PlayerHullSurface = 19;
         E.PlayerTurretSurface = 20;

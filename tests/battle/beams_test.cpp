@@ -1,5 +1,6 @@
 // The player tanks as drawn, local and remote, and the laser and lightning
 // drawing.
+#include "battle/battle.h"
 #include "battle/beams.h"
 #include "display/geometry.h"
 #include "display/resource_tables.h"

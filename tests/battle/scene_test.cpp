@@ -1,5 +1,6 @@
 // The scene: what it draws where and in which order, and the damage, sounds
 // and unit steps that drawing carries.
+#include "battle/battle.h"
 #include "battle/beams.h"
 #include "battle/scene.h"
 #include "display/geometry.h"
@@ -88,6 +89,18 @@ protected:
         FAIL() << "no mission loads all the pictures";
     }
 };
+
+TEST_F(Scene, WithoutALoadedLevelNothingIsDrawnOrStepped) {
+    E.MissionLoaded = false;
+    E.PlayerTanks[1] = TDPlayerTank{}; // never set up: no weapon selected
+    TDTower& t = MakeTower(0, TOWER_GUN, E.ViewX + 100, E.ViewY + 80);
+    t.Lowered = false;
+    t.Body.SetTarget(t.Body.X + 100, t.Body.Y);
+    ASSERT_NO_THROW(Frame());
+    ASSERT_NO_THROW(DrawHud(E));
+    EXPECT_EQ(t.Body.GetAngle(), 0);
+    EXPECT_EQ(CountPixels(Tag(21)) + CountPixels(Tag(22)), 0);
+}
 
 TEST_F(Scene, PlayerLaserHurtsWhatLiesAtItsTargetInEveryFrameWithinItsRadius) {
     const TDPlayerTank& p = E.PlayerTanks[1];

@@ -1,11 +1,26 @@
-// The HUD: the armour bar, the counters and lives, and the radar's marks.
+// The HUD: the armour bar, the counters and lives, and the radar's marks,
+// on the HUD sprites as the engine's start-up lays them out.
+#include "battle/battle.h"
 #include "battle/hud.h"
 #include "display/geometry.h"
 #include "tests/battle/battle_fixture.h"
 
 namespace {
 
-using battle_testing::BattleTest;
+// The engine started in full, as the program starts it, then a battle.
+class EngineBattle : public battle_testing::BattleTest {
+protected:
+    void StartBattle(int32_t bpp) {
+        platform.clock.Set(500000);
+        UseDataFolder(battle_testing::SampleDataAt(bpp));
+        SetEngine(&E);
+        E.Init(window, base);
+        ASSERT_EQ(dd.Bpp, bpp);
+        app->ProcessMessages();
+        PrepareBattle(true);
+    }
+};
+using BattleTest = EngineBattle;
 
 constexpr int32_t kHud = 8, kHudFont = 9;
 
