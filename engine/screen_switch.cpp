@@ -7,8 +7,50 @@
 
 using namespace plat;
 
-void TDGameEngine::SetScreen(bool AMainMenu, bool AMission, bool AExitConfirm, bool AOptions,
-                             bool AResults, bool AMissionSelect, bool ADifficultySelect) {
+TDScreenFlags ScreenFlags(Screen S) {
+    TDScreenFlags f;
+    switch (S) {
+    case Screen::None:
+        break;
+    case Screen::MainMenu:
+        f.MainMenu = true;
+        break;
+    case Screen::Mission:
+        f.Mission = true;
+        break;
+    case Screen::ExitConfirm:
+        f.ExitConfirm = true;
+        break;
+    case Screen::Options:
+        f.Options = true;
+        break;
+    case Screen::Results:
+        f.Results = true;
+        break;
+    case Screen::MissionSelect:
+        f.MissionSelect = true;
+        break;
+    case Screen::DifficultySelect:
+        f.DifficultySelect = true;
+        break;
+    }
+    return f;
+}
+
+std::optional<Screen> VideoReturnScreen(int32_t ReturnState) {
+    static constexpr Screen kScreens[] = {Screen::MainMenu,      Screen::Mission,
+                                          Screen::ExitConfirm,   Screen::Options,
+                                          Screen::Results,       Screen::MissionSelect,
+                                          Screen::DifficultySelect};
+    if (ReturnState < 0 || ReturnState > 6) return std::nullopt;
+    return kScreens[ReturnState];
+}
+
+void TDGameEngine::SetScreen(Screen S) {
+    const TDScreenFlags f = ScreenFlags(S);
+    const bool AMainMenu = f.MainMenu, AMission = f.Mission, AExitConfirm = f.ExitConfirm,
+               AOptions = f.Options, AResults = f.Results, AMissionSelect = f.MissionSelect,
+               ADifficultySelect = f.DifficultySelect;
     MainMenu = AMainMenu;
     MissionRunning = AMission;
     ExitConfirm = AExitConfirm;

@@ -57,13 +57,6 @@ void SaveSetting(TDGameEngine& E, const char* Name, const std::string& Value) {
     SaveConfig(ConfigList, E.BaseDir);
 }
 
-void SetScreenNone(TDGameEngine& E) {
-    E.SetScreen(false, false, false, false, false, false, false);
-}
-void SetScreenMainMenu(TDGameEngine& E) {
-    E.SetScreen(true, false, false, false, false, false, false);
-}
-
 // The set-up widgets shared by the host and the join screens.
 void HideSetupWidgets(TDGameEngine& E) {
     for (int32_t b = 38; b <= 41; ++b)
@@ -129,7 +122,7 @@ void StartSteps(TDGameEngine& E) {
     if (E.HostSetup) {
         PostMessage(E.WindowHandle, WM_STARTSERVER, 0, 0);
         E.Net.IsHost = true;
-        SetScreenNone(E);
+        E.SetScreen(Screen::None);
         E.HostSetup = false;
         ShowButtons(E, 36, 37, false);
         E.NetGameRunning = true;
@@ -148,7 +141,7 @@ void StartSteps(TDGameEngine& E) {
 
 void NextSteps(TDGameEngine& E) {
     if (E.Mission >= 10) {
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
         return;
     }
     // The mission just won, before the loader moves on to the next one.
@@ -167,40 +160,40 @@ void NextSteps(TDGameEngine& E) {
 void LeftClickButtons(TDGameEngine& E) {
     auto clicked = [&E](int32_t b) { return E.Buttons[b].Clicked(); };
     if (clicked(1)) {
-        SetScreenNone(E);
+        E.SetScreen(Screen::None);
         E.GameMenu = true;
         ShowButtons(E, 31, 33, true);
     } else if (clicked(2)) {
-        E.SetScreen(false, false, false, true, false, false, false);
+        E.SetScreen(Screen::Options);
     } else if (clicked(3)) {
         if (!E.NetGameLoaded && E.MissionLoaded && !E.GameOver)
-            E.SetScreen(false, true, false, false, false, false, false);
+            E.SetScreen(Screen::Mission);
         if (E.NetGameLoaded && !E.GameOver) {
-            SetScreenNone(E);
+            E.SetScreen(Screen::None);
             E.NetGameRunning = true;
         }
     } else if (clicked(4)) {
-        SetScreenNone(E);
+        E.SetScreen(Screen::None);
         E.Credits = true;
     } else if (clicked(5)) {
-        E.SetScreen(false, false, true, false, false, false, false);
+        E.SetScreen(Screen::ExitConfirm);
     } else if (clicked(31)) {
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
         E.GameMenu = false;
         ShowButtons(E, 31, 33, false);
         StartCampaign(E);
     } else if (clicked(32)) {
-        E.SetScreen(false, false, false, false, false, true, false);
+        E.SetScreen(Screen::MissionSelect);
         E.GameMenu = false;
         ShowButtons(E, 31, 33, false);
     } else if (clicked(33)) {
-        SetScreenNone(E);
+        E.SetScreen(Screen::None);
         E.GameMenu = false;
         E.MultiplayerMenu = true;
         ShowButtons(E, 34, 35, true);
         ShowButtons(E, 31, 33, false);
     } else if (clicked(34)) {
-        SetScreenNone(E);
+        E.SetScreen(Screen::None);
         E.MultiplayerMenu = false;
         ShowButtons(E, 34, 35, false);
         E.HostSetup = true;
@@ -210,7 +203,7 @@ void LeftClickButtons(TDGameEngine& E) {
         SetWidgetVisible(E.CheckBoxes[15], true);
         SetWidgetVisible(E.CheckBoxes[16], true);
     } else if (clicked(35)) {
-        SetScreenNone(E);
+        E.SetScreen(Screen::None);
         E.MultiplayerMenu = false;
         ShowButtons(E, 34, 35, false);
         E.JoinSetup = true;
@@ -222,7 +215,7 @@ void LeftClickButtons(TDGameEngine& E) {
     } else if (clicked(36)) {
         StartSteps(E);
     } else if (clicked(37)) {
-        SetScreenNone(E);
+        E.SetScreen(Screen::None);
         BackToMultiplayerMenu(E);
     } else if (clicked(38)) {
         StepOptionValue(E, E.ModelSelector, -1, 4, "tank");
@@ -239,19 +232,19 @@ void LeftClickButtons(TDGameEngine& E) {
         DDService().FadeToColor(500, 0);
         E.Shutdown();
     } else if (clicked(8)) {
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
     } else if (clicked(9) || clicked(10)) {
         const bool save = clicked(10);
         E.ActiveKeys = E.EditedKeys;
         E.Profile.Keys = E.ActiveKeys;
         E.KeysPending = true;
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
         if (save) {
             E.SaveProfile();
-            SetScreenMainMenu(E);
+            E.SetScreen(Screen::MainMenu);
         }
     } else if (clicked(11)) {
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
     } else if (clicked(12)) {
         E.SetOptionsPage(false, true, false, false);
     } else if (clicked(13)) {
@@ -275,7 +268,7 @@ void LeftClickButtons(TDGameEngine& E) {
     if (E.DifficultySelect) {
         if (clicked(29) || clicked(30)) {
             E.Difficulty = clicked(29) ? 0 : 1;
-            SetScreenMainMenu(E);
+            E.SetScreen(Screen::MainMenu);
         }
     }
 }
@@ -323,7 +316,7 @@ void LeftClick(TDGameEngine& E) {
     }
 
     if (E.GameOver) {
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
         E.GameOver = false;
     }
 
@@ -342,7 +335,7 @@ void LeftClick(TDGameEngine& E) {
 
 void RightClick(TDGameEngine& E) {
     if (E.GameOver) {
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
         E.GameOver = false;
     }
     if (E.MissionRunning && !E.Paused) {
@@ -369,7 +362,7 @@ void RightClick(TDGameEngine& E) {
     }
     if (E.Credits) {
         E.Credits = false;
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
     }
 }
 
@@ -490,34 +483,34 @@ void TDGameEngine::GoBack() {
     TDGameEngine& E = *this;
     bool skip2 = false;
     if ((MissionRunning || GameOver) && !Paused) {
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
         GameOver = false;
         skip2 = true;
     }
     if (!skip2 && MainMenu && MissionLoaded && !Paused && !NetGameRunning && !NetGameLoaded)
-        SetScreen(false, true, false, false, false, false, false);
+        SetScreen(Screen::Mission);
     if (MainMenu && NetGameLoaded && !NetGameRunning && !Paused) {
-        SetScreenNone(E);
+        E.SetScreen(Screen::None);
         NetGameRunning = true;
         return;
     }
     if (NetGameRunning && NetGameLoaded) {
         // The main menu of a running network game: going on would take the
         // same key press on to the exit confirmation.
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
         NetGameRunning = false;
         return;
     }
     if (MainMenu && !MissionLoaded && !NetGameRunning)
-        SetScreen(false, false, true, false, false, false, false);
-    if (OptionsScreen) SetScreenMainMenu(E);
+        SetScreen(Screen::ExitConfirm);
+    if (OptionsScreen) E.SetScreen(Screen::MainMenu);
     if (GameMenu) {
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
         ShowButtons(E, 31, 33, false);
         GameMenu = false;
     }
     if (MultiplayerMenu) {
-        SetScreenNone(E);
+        E.SetScreen(Screen::None);
         ShowButtons(E, 31, 33, true);
         GameMenu = true;
         ShowButtons(E, 34, 35, false);
@@ -525,46 +518,22 @@ void TDGameEngine::GoBack() {
     }
     if (!NetGameRunning && (HostSetup || JoinSetup)) BackToMultiplayerMenu(E);
     if (MissionSelect) {
-        SetScreenNone(E);
+        E.SetScreen(Screen::None);
         ShowButtons(E, 31, 33, true);
         GameMenu = true;
     }
     if (Paused) Resume();
     if (Credits) {
         Credits = false;
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
     }
     if (VideoPlaying) {
         VideoPlaying = false;
         if (ColorDepth == 8) DDService().RestorePalette();
-        switch (VideoReturn) {
-        case 0:
-            SetScreen(true, false, false, false, false, false, false);
-            break;
-        case 1:
-            SetScreen(false, true, false, false, false, false, false);
-            break;
-        case 2:
-            SetScreen(false, false, true, false, false, false, false);
-            break;
-        case 3:
-            SetScreen(false, false, false, true, false, false, false);
-            break;
-        case 4:
-            SetScreen(false, false, false, false, true, false, false);
-            break;
-        case 5:
-            SetScreen(false, false, false, false, false, true, false);
-            break;
-        case 6:
-            SetScreen(false, false, false, false, false, false, true);
-            break;
-        case 7:
+        if (const std::optional<Screen> next = VideoReturnScreen(VideoReturn))
+            SetScreen(*next);
+        else if (VideoReturn == 7)
             PlayerSelect = true;
-            break;
-        default:
-            break;
-        }
         MovieStop(E);
     }
     if (PlayerSelect) RestoreNameBoxes(E);

@@ -65,7 +65,7 @@ void TDGameEngine::CommitName(int32_t K, bool ByClick) {
     PlayerSelect = false;
     if (found == 0) SavePlayerList();
     LoadProfile();
-    SetScreen(false, false, false, false, false, false, true);
+    SetScreen(Screen::DifficultySelect);
     NameEntry.clear();
     if (ByClick)
         WriteLog(0, "загрузка профиля завершена:" + plat::Cp1251ToUtf8(Profile.Name.Get()), LOG_OK);

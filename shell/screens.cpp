@@ -102,7 +102,7 @@ void JoinNetworkGame(TDGameEngine& E) {
     E.NetGameRunning = true;
     E.Net.ClientConnected = false;
     E.Net.IsHost = false;
-    E.SetScreen(false, false, false, false, false, false, false);
+    E.SetScreen(Screen::None);
     LoadNetworkLevel(E, E.Net.NetMap, E.Net.NetGameType);
     for (int32_t k = 36; k <= 37; ++k) {
         SetWidgetVisible(E.Buttons[k], false);
