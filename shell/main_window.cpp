@@ -3,7 +3,7 @@
 #include "display/dd_service.h"
 #include "display/log.h"
 #include "engine/engine.h"
-#include "platform/events_sdl.h"
+#include "platform/event_pump.h"
 #include "platform/files.h"
 #include "platform/form.h"
 #include "platform/keys.h"
