@@ -1,5 +1,6 @@
 // The switch between screens: which flags are up and which widgets show.
 #include "display/dd_service.h"
+#include "display/sound_items.h"
 #include "engine/engine.h"
 #include "engine/sound_posting.h"
 
@@ -38,10 +39,9 @@ TDScreenFlags ScreenFlags(Screen S) {
 }
 
 std::optional<Screen> VideoReturnScreen(int32_t ReturnState) {
-    static constexpr Screen kScreens[] = {Screen::MainMenu,      Screen::Mission,
-                                          Screen::ExitConfirm,   Screen::Options,
-                                          Screen::Results,       Screen::MissionSelect,
-                                          Screen::DifficultySelect};
+    static constexpr Screen kScreens[] = {
+        Screen::MainMenu, Screen::Mission,       Screen::ExitConfirm,     Screen::Options,
+        Screen::Results,  Screen::MissionSelect, Screen::DifficultySelect};
     if (ReturnState < 0 || ReturnState > 6) return std::nullopt;
     return kScreens[ReturnState];
 }
@@ -82,7 +82,7 @@ void TDGameEngine::SetScreen(Screen S) {
     }
     SetWidgetVisible(Buttons[29], ADifficultySelect);
     SetWidgetVisible(Buttons[30], ADifficultySelect);
-    if (EngineSoundOn && MissionRunning && MissionLoaded) PostPlaySound(*this, 5);
+    if (EngineSoundOn && MissionRunning && MissionLoaded) PostPlaySound(*this, sound::EngineIdle);
     if (AResults) {
         StopAllSounds();
         SetWidgetVisible(Buttons[18], true);

@@ -3,8 +3,10 @@
 #include "battle/battle.h"
 #include "display/dd_service.h"
 #include "display/log.h"
+#include "display/sound_items.h"
 #include "engine/engine.h"
 #include "engine/network.h"
+#include "engine/sound_posting.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "shell/config.h"
@@ -143,7 +145,7 @@ struct Steps {
         dd.LoadMainResources("DATA\\GFX\\", 0);
         dd.PrepareMainResources(0);
     }
-    void StartSound() { plat::PostMessage(E.WindowHandle, WM_PLAYSOUND, 9, 0); }
+    void StartSound() { PostPlaySound(E, sound::StartUp); }
     // The start table's counts go to the log as a success entry, which the
     // log does not record.
     void UnitCounts() {}

@@ -3,6 +3,7 @@
 #include "battle/battle.h"
 #include "display/dd_service.h"
 #include "display/log.h"
+#include "display/sound_items.h"
 #include "engine/engine.h"
 #include "engine/movie.h"
 #include "engine/sound_posting.h"
@@ -28,7 +29,7 @@ void TakeMissionClock() {
 void BattleCursor(TDGameEngine& E) {
     const TDBattleReadout battle = ReadLocalTank(E);
     if (battle.MainGunLoaded && !E.PlayerTanks[1].ReadySoundDone) {
-        PostPlaySound(E, 23);
+        PostPlaySound(E, sound::Ready);
         E.PlayerTanks[1].ReadySoundDone = true;
     }
     if (!battle.MainGunLoaded) E.PlayerTanks[1].ReadySoundDone = false;

@@ -5,9 +5,11 @@
 #include "battle/battle.h"
 #include "display/dd_service.h"
 #include "display/log.h"
+#include "display/sound_items.h"
 #include "engine/engine.h"
 #include "engine/movie.h"
 #include "engine/network.h"
+#include "engine/sound_posting.h"
 #include "platform/msgbox.h"
 #include "shell/config.h"
 #include "shell/frame.h"
@@ -43,13 +45,6 @@ void ShowButtons(TDGameEngine& E, int32_t First, int32_t Last, bool Shown) {
         else
             Hide(E.Buttons[b]);
     }
-}
-
-void PlaySound(TDGameEngine& E, WPARAM Item) {
-    PostMessage(E.WindowHandle, WM_PLAYSOUND, Item, 0);
-}
-void StopSound(TDGameEngine& E, WPARAM Item) {
-    PostMessage(E.WindowHandle, WM_STOPSOUND, Item, 0);
 }
 
 void SaveSetting(TDGameEngine& E, const char* Name, const std::string& Value) {
@@ -166,8 +161,7 @@ void LeftClickButtons(TDGameEngine& E) {
     } else if (clicked(2)) {
         E.SetScreen(Screen::Options);
     } else if (clicked(3)) {
-        if (!E.NetGameLoaded && E.MissionLoaded && !E.GameOver)
-            E.SetScreen(Screen::Mission);
+        if (!E.NetGameLoaded && E.MissionLoaded && !E.GameOver) E.SetScreen(Screen::Mission);
         if (E.NetGameLoaded && !E.GameOver) {
             E.SetScreen(Screen::None);
             E.NetGameRunning = true;
@@ -260,7 +254,7 @@ void LeftClickButtons(TDGameEngine& E) {
     } else if (E.MissionSelect) {
         for (int32_t k = 19; k <= 28; ++k) {
             if (!clicked(k)) continue;
-            if (E.Mission == 2) StopSound(E, 22);
+            if (E.Mission == 2) PostStopSound(E, sound::Plane);
             E.Mission = static_cast<uint8_t>(k - 19);
             LoadNextLevel(E);
         }
@@ -299,8 +293,9 @@ void LeftClick(TDGameEngine& E) {
         ConfigList.SetValue("esound", E.EngineSoundOn ? "1" : "0");
         SaveConfig(ConfigList, E.BaseDir);
         if (!E.EngineSoundOn) {
-            for (WPARAM item : {4, 12, 5, 13})
-                StopSound(E, item);
+            for (int32_t item :
+                 {sound::Engine4, sound::EngineStart, sound::EngineIdle, sound::EngineRun})
+                PostStopSound(E, item);
         }
     }
 
@@ -347,7 +342,7 @@ void RightClick(TDGameEngine& E) {
                 tank->Fire(cursor.X + E.ViewX + 5, cursor.Y + E.ViewY + 5, E.ViewX, E.ViewY,
                            FIRE_CURRENT_WEAPON);
                 if (tank->WeaponFiring()) {
-                    if (const int32_t sound = WeaponSound(w)) PlaySound(E, WPARAM(sound));
+                    if (const int32_t shot = WeaponSound(w)) PostPlaySound(E, shot);
                     if (w == 5) tank->Weapon5Held = true;
                 }
             }
@@ -398,15 +393,15 @@ int32_t ProgressAfterWin(int32_t Progress, int32_t Won) {
 int32_t WeaponSound(int32_t W) {
     switch (W) {
     case 1:
-        return 18;
+        return sound::Weapon1Shot;
     case 2:
-        return 28;
+        return sound::Weapon2Shot;
     case 3:
-        return 24;
+        return sound::Weapon3Shot;
     case 4:
-        return 26;
+        return sound::Lightning;
     case 5:
-        return 37;
+        return sound::Weapon5Shot;
     default:
         return 0;
     }
@@ -427,7 +422,7 @@ void TDGameEngine::UpdateHover(int32_t X, int32_t Y) {
         if (button.HitTest(X, Y)) {
             if (!button.Hover) {
                 SetWidgetHover(button, true);
-                PlaySound(*this, 2);
+                PostPlaySound(*this, sound::Hover);
             }
         } else {
             SetWidgetHover(button, false);
@@ -501,8 +496,7 @@ void TDGameEngine::GoBack() {
         NetGameRunning = false;
         return;
     }
-    if (MainMenu && !MissionLoaded && !NetGameRunning)
-        SetScreen(Screen::ExitConfirm);
+    if (MainMenu && !MissionLoaded && !NetGameRunning) SetScreen(Screen::ExitConfirm);
     if (OptionsScreen) E.SetScreen(Screen::MainMenu);
     if (GameMenu) {
         E.SetScreen(Screen::MainMenu);

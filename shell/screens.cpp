@@ -3,7 +3,9 @@
 #include "battle/battle.h"
 #include "display/dd_service.h"
 #include "display/log.h"
+#include "display/sound_items.h"
 #include "engine/engine.h"
+#include "engine/sound_posting.h"
 #include "shell/frame.h"
 #include "shell/key_names.h"
 #include "shell/menus.h"
@@ -14,15 +16,11 @@ namespace {
 
 const TRect kFullScreen{0, 0, 640, 480};
 
-void StopSound(TDGameEngine& E, WPARAM Item) {
-    PostMessage(E.WindowHandle, WM_STOPSOUND, Item, 0);
-}
-
 // The menus are quiet: the engine's hum stops while one is up.
 void EngineSoundsOff(TDGameEngine& E) {
     if (!E.EngineSoundOn) return;
-    StopSound(E, 5);
-    StopSound(E, 13);
+    PostStopSound(E, sound::EngineIdle);
+    PostStopSound(E, sound::EngineRun);
 }
 
 void Background(TDGameEngine& E) {
@@ -221,7 +219,7 @@ void MissionSelect(TDGameEngine& E) {
 }
 
 void Options(TDGameEngine& E) {
-    if (E.EngineSoundOn) StopSound(E, 5);
+    if (E.EngineSoundOn) PostStopSound(E, sound::EngineIdle);
     Background(E);
     E.DrawWindow(E.Windows[3]);
     if (E.OptionsMainPage) Buttons(E, 9, 14);
@@ -270,8 +268,8 @@ void Results(TDGameEngine& E) {
         Text(E, 450, row.Y, row.Value);
     }
     E.DrawButton(E.Buttons[18]);
-    StopSound(E, 13);
-    StopSound(E, 5);
+    PostStopSound(E, sound::EngineRun);
+    PostStopSound(E, sound::EngineIdle);
     if (E.CursorSprite().GetFrameIndex() != 0) E.CursorSprite().SetFrameIndex(0);
     RunFadeInLatch(E.ResultsFadeIn);
 }
@@ -283,8 +281,8 @@ void GameOver(TDGameEngine& E) {
         tank->SetStepDY(0);
     }
     DrawBackgroundPlanes(E);
-    StopSound(E, 13);
-    StopSound(E, 5);
+    PostStopSound(E, sound::EngineRun);
+    PostStopSound(E, sound::EngineIdle);
     const int32_t f = E.GameOverFrame;
     DDService().DrawResource(kGameOverSurface, Rect(150, 100, 500, 131),
                              Rect(1, 33 * f + 1, 351, 33 * f + 32), 0);
