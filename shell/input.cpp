@@ -6,6 +6,7 @@
 #include "display/log.h"
 #include "display/sound_items.h"
 #include "engine/engine.h"
+#include "engine/menus.h"
 #include "engine/network.h"
 #include "engine/sound_posting.h"
 #include "shell/config.h"
@@ -67,7 +68,7 @@ void MovementAndWeapons(TDGameEngine& E, const InputStateSet& S) {
 }
 
 void Enter(TDGameEngine& E) {
-    if (E.JoinSetup && E.EditBoxes[7].Click()) E.AddressBoxClicked();
+    if (E.JoinSetup && E.EditBoxes[edit_box::HostAddress].Click()) E.AddressBoxClicked();
     if (E.PlayerSelect) {
         for (int32_t k = 1; k <= 6; ++k) {
             TDEditBox& box = E.EditBoxes[k];
@@ -102,7 +103,7 @@ void PauseKey(TDGameEngine& E) {
 // Each frame the slider is held it steps and the volume is applied; the
 // file is written only when the position has changed.
 void VolumeSlider(TDGameEngine& E) {
-    TDProgressBar& slider = E.Sliders[1];
+    TDProgressBar& slider = E.Sliders[slider::Volume];
     slider.Step();
     E.ApplyVolume();
     const std::string position = std::to_string(slider.Position);
