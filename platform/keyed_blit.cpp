@@ -32,45 +32,67 @@ inline int64_t MapForward(int64_t s, int64_t srcStart, int64_t sn, int64_t dn, i
 template <class P>
 void StretchRow(uint8_t* dstRow, const uint8_t* srcRow, int32_t x0, int32_t x1,
                 const int32_t* cols) {
-    P* d = reinterpret_cast<P*>(dstRow);
-    const P* s = reinterpret_cast<const P*>(srcRow);
-    for (int32_t x = x0; x < x1; ++x)
-        d[x] = s[cols[x - x0]];
+    // Source and destination never overlap: the loads need not wait for the
+    // stores before them.
+    P* __restrict d = reinterpret_cast<P*>(dstRow) + x0;
+    const P* __restrict s = reinterpret_cast<const P*>(srcRow);
+    const int32_t n = x1 - x0;
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const P a = s[cols[i]], b = s[cols[i + 1]], c = s[cols[i + 2]], e = s[cols[i + 3]];
+        d[i] = a;
+        d[i + 1] = b;
+        d[i + 2] = c;
+        d[i + 3] = e;
+    }
+    for (; i < n; ++i)
+        d[i] = s[cols[i]];
 }
 
 // Destination columns wider than this are mapped per blit: nothing real is
 // stretched that far.
 constexpr int64_t kCachedStretch = 4 * int64_t{kMaxSurfaceSide};
 
-// The source column, counted from the source rectangle's left, of every
-// destination column of the clipped rectangle, counted from the clip's left.
-// A stretched sprite is drawn every frame at the same sizes, so the map of a
-// pair of sizes is made once and kept.
-const int32_t* StretchColumns(const BlitPlan& p) {
+// A stretch's columns: the source column, counted from the source
+// rectangle's left, of every destination column of the clipped rectangle,
+// counted from the clip's left; and, where kept, the first destination
+// column, counted from the destination's left, whose source column is k or
+// later, for k from 0 to the source's width. A stretched sprite is drawn every
+// frame at the same sizes, so the maps of a pair of sizes are made once.
+struct Stretch {
+    const int32_t* cols = nullptr;
+    const int64_t* first = nullptr; // null: work it out
+};
+
+Stretch StretchColumns(const BlitPlan& p) {
     const int64_t sw = p.src.Width(), dw = p.dst.Width();
-    const int64_t first = int64_t{p.clip.Left} - p.dst.Left, n = p.clip.Width();
-    if (dw <= kCachedStretch) {
+    const int64_t skip = int64_t{p.clip.Left} - p.dst.Left, n = p.clip.Width();
+    if (dw <= kCachedStretch && sw <= kCachedStretch) {
         struct Map {
             int64_t sn = 0, dn = 0;
             std::vector<int32_t> cols;
+            std::vector<int64_t> first;
         };
         thread_local std::array<Map, 8> maps;
         thread_local size_t next = 0;
         for (const Map& m : maps)
-            if (m.sn == sw && m.dn == dw) return m.cols.data() + first;
+            if (m.sn == sw && m.dn == dw) return {m.cols.data() + skip, m.first.data()};
         Map& m = maps[next++ % maps.size()];
         m.sn = sw;
         m.dn = dw;
         m.cols.resize(static_cast<size_t>(dw));
         for (int64_t k = 0; k < dw; ++k)
             m.cols[static_cast<size_t>(k)] = static_cast<int32_t>(k * sw / dw);
-        return m.cols.data() + first;
+        m.first.resize(static_cast<size_t>(sw) + 1);
+        for (int64_t k = 0; k <= sw; ++k)
+            m.first[static_cast<size_t>(k)] = (k * dw + sw - 1) / sw;
+        return {m.cols.data() + skip, m.first.data()};
     }
     thread_local std::vector<int32_t> cols;
     cols.resize(static_cast<size_t>(n));
     for (int64_t k = 0; k < n; ++k)
-        cols[static_cast<size_t>(k)] = static_cast<int32_t>((first + k) * sw / dw);
-    return cols.data();
+        cols[static_cast<size_t>(k)] = static_cast<int32_t>((skip + k) * sw / dw);
+    return {cols.data(), nullptr};
 }
 
 } // namespace
@@ -93,7 +115,7 @@ void CopyPlain(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
         }
         return;
     }
-    const int32_t* cols = StretchColumns(p);
+    const int32_t* cols = StretchColumns(p).cols;
     for (int32_t y = p.clip.Top; y < p.clip.Bottom; ++y) {
         int32_t sy = MapBack(y, p.dst.Top, sh, dh, p.src.Top);
         uint8_t* d = to.Bytes.data() + static_cast<size_t>(y) * to.Pitch;
@@ -308,7 +330,13 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
         }
         return;
     }
-    const int32_t* cols = StretchColumns(p);
+    const Stretch map = StretchColumns(p);
+    const int32_t* cols = map.cols;
+    // The first destination column of source column c.
+    auto forward = [&](int64_t c) {
+        return map.first ? p.dst.Left + map.first[c - p.src.Left]
+                         : MapForward(c, p.src.Left, sw, dw, p.dst.Left);
+    };
     const uint8_t* runs = from.Runs.data();
     for (int32_t y = p.clip.Top; y < p.clip.Bottom; ++y) {
         int32_t sy = MapBack(y, p.dst.Top, sh, dh, p.src.Top);
@@ -319,15 +347,13 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
         const uint8_t* e = runs + Load32(runs + 4 * (static_cast<size_t>(sy) + 1));
         for (; r != e; r += kRunHeader + (Load32(r) >> 16)) {
             const uint32_t h = Load32(r);
-            int64_t a = (h & 0xFFFF) / bpp, b = a + (h >> 16) / bpp;
+            int64_t a = (h & 0xFFFF) >> (bpp - 1), b = a + ((h >> 16) >> (bpp - 1));
             if (b <= p.src.Left) continue;
             if (a >= p.src.Right) break;
             a = std::max<int64_t>(a, p.src.Left);
             b = std::min<int64_t>(b, p.src.Right);
-            int64_t x0 =
-                std::max<int64_t>(MapForward(a, p.src.Left, sw, dw, p.dst.Left), p.clip.Left);
-            int64_t x1 =
-                std::min<int64_t>(MapForward(b, p.src.Left, sw, dw, p.dst.Left), p.clip.Right);
+            const int64_t x0 = std::max<int64_t>(forward(a), p.clip.Left);
+            const int64_t x1 = std::min<int64_t>(forward(b), p.clip.Right);
             if (x0 >= x1) continue;
             const int32_t* at = cols + (x0 - p.clip.Left);
             if (bpp == 1)
