@@ -11,6 +11,7 @@
 #include "display/dd_service.h"
 #include "display/log.h"
 #include "display/tables.h"
+#include "engine/engine.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -311,8 +312,15 @@ Game& Menu(int bpp) {
     Game& g = games[bpp];
     if (!g.form) {
         Start(g, bpp);
-        // Past the fade-in, on the player selection.
-        for (int i = 0; i < 100; ++i) g.app->RunOnce();
+        // Past the logo video and the fade-in, on the player selection.
+        const TDGameEngine& E = Engine();
+        for (int i = 0; i < 20000 && !g.app->Terminated(); ++i) {
+            g.app->RunOnce();
+            if (E.PlayerSelect && !E.VideoPlaying && !E.VideoRequested && DDService().FadeDone &&
+                i > 100)
+                break;
+        }
+        for (int i = 0; i < 30; ++i) g.app->RunOnce();
     }
     return g;
 }
@@ -330,6 +338,10 @@ void MenuFrame(benchmark::State& state, int bpp) {
     }
     Game& g = Menu(bpp);
     SetApp(g.app.get());
+    if (!Engine().PlayerSelect || Engine().VideoPlaying) {
+        state.SkipWithError("the game is not on the player selection");
+        return;
+    }
     const uint64_t before = g.app->Frames();
     for (auto _ : state) g.app->RunOnce();
     if (g.app->Frames() - before < static_cast<uint64_t>(state.iterations()))
