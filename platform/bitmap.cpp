@@ -51,9 +51,18 @@ bool DecodeRle8(const uint8_t* src, size_t size, DecodedBitmap& out, std::string
     const int64_t w = out.Width, h = out.Height;
     int64_t x = 0, y = 0; // y counts rows from the bottom, as the stream does
     size_t at = 0;
-    auto put = [&](uint8_t v) {
-        if (x < w && y < h) out.Pixels[static_cast<size_t>((h - 1 - y) * w + x)] = v;
-        ++x;
+    // n pixels from x on, of one value or from `from`; what passes the row's
+    // end is dropped.
+    auto put = [&](int64_t n, uint8_t value, const uint8_t* from) {
+        if (x < w && y < h) {
+            uint8_t* d = out.Pixels.data() + static_cast<size_t>((h - 1 - y) * w + x);
+            const size_t k = static_cast<size_t>(std::min(n, w - x));
+            if (from)
+                std::memcpy(d, from, k);
+            else
+                std::memset(d, value, k);
+        }
+        x += n;
     };
     while (at < size && y < h) {
         if (size - at < 2) {
@@ -63,8 +72,7 @@ bool DecodeRle8(const uint8_t* src, size_t size, DecodedBitmap& out, std::string
         uint8_t count = src[at], value = src[at + 1];
         at += 2;
         if (count > 0) {
-            for (int i = 0; i < count; ++i)
-                put(value);
+            put(count, value, nullptr);
             continue;
         }
         switch (value) {
@@ -90,8 +98,7 @@ bool DecodeRle8(const uint8_t* src, size_t size, DecodedBitmap& out, std::string
                         std::to_string(at);
                 return false;
             }
-            for (size_t i = 0; i < n; ++i)
-                put(src[at + i]);
+            put(static_cast<int64_t>(n), 0, src + at);
             at += std::min(padded, size - at);
             break;
         }
