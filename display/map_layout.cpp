@@ -55,7 +55,7 @@ bool TDMapLayout::LoadFromFile(const std::string& FileName) {
     std::vector<uint8_t> bytes;
     std::string error;
     std::string reason;
-    if (!plat::ReadWholeFile(FileName, bytes, &error)) {
+    if (!plat::ReadWholeFile(FileName, bytes, error)) {
         reason = plat::FileExists(FileName) ? "файл не читается" : "файл не найден";
     } else if (bytes.size() < kFileSize) {
         reason =

@@ -298,7 +298,7 @@ bool DecodeBmpFile(const uint8_t* data, size_t size, DecodedBitmap& out, std::st
 
 bool LoadBmpFile(const std::string& name, DecodedBitmap& out, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(name, bytes, &error)) return false;
+    if (!ReadWholeFile(name, bytes, error)) return false;
     std::string why;
     if (!DecodeBmpFile(bytes.data(), bytes.size(), out, why)) {
         error = name + ": " + why;

@@ -96,21 +96,21 @@ bool FileExists(const std::string& name) {
     return fs::is_regular_file(ResolvePath(name), ec);
 }
 
-bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out, std::string* error) {
+bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out, std::string& error) {
     fs::path p = ResolvePath(name);
     std::error_code ec;
     if (fs::exists(p, ec) && !fs::is_regular_file(p, ec)) {
-        if (error) *error = "cannot read " + p.string() + ": not a file";
+        error = "cannot read " + p.string() + ": not a file";
         return false;
     }
     std::ifstream in(p, std::ios::binary);
     if (!in) {
-        if (error) *error = ErrnoText("cannot open", p);
+        error = ErrnoText("cannot open", p);
         return false;
     }
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) {
-        if (error) *error = ErrnoText("cannot read", p);
+        error = ErrnoText("cannot read", p);
         return false;
     }
     return true;

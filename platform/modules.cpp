@@ -110,7 +110,7 @@ void ResourceModule::Free() {
 bool ResourceModule::Load(const std::string& file, std::string& error) {
     Free();
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(file, bytes, &error)) return false;
+    if (!ReadWholeFile(file, bytes, error)) return false;
     return LoadImage(std::move(bytes), file, error);
 }
 

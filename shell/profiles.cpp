@@ -58,7 +58,7 @@ enum class ReadResult { Read, Missing, WrongSize };
 
 ReadResult ReadProfileFile(const std::string& name, TDPlayerProfile& Profile, std::string& why) {
     std::vector<uint8_t> bytes;
-    if (!plat::ReadWholeFile(name, bytes, &why)) return ReadResult::Missing;
+    if (!plat::ReadWholeFile(name, bytes, why)) return ReadResult::Missing;
     if (!DecodeProfile(bytes.data(), bytes.size(), Profile)) {
         why = plat::ResolvePath(name).string() + " is " + std::to_string(bytes.size()) +
               " bytes long, not " + std::to_string(kProfileSize);
@@ -189,7 +189,8 @@ std::string ProfileFileName(const std::string& BaseDir, std::string_view Name) {
 bool LoadPlayerList(const std::string& BaseDir, TDPlayerList& Players) {
     std::string name = PlayerListName(BaseDir);
     std::vector<uint8_t> bytes;
-    if (!plat::ReadWholeFile(name, bytes)) {
+    std::string why;
+    if (!plat::ReadWholeFile(name, bytes, why)) {
         WriteLog(0, kListLoadText, LOG_FAIL);
         return false;
     }
