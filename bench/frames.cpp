@@ -276,7 +276,20 @@ void Stop(Game& g) {
     SetApp(nullptr);
 }
 
+std::map<int, Game>& MenuGames() {
+    static std::map<int, Game> games;
+    return games;
+}
+
+// One game at a time owns the display service and the presenter: the menu
+// games are stopped before another starts.
+void StopMenus(int except = 0) {
+    for (auto& [bpp, g] : MenuGames())
+        if (bpp != except && g.form) Stop(g);
+}
+
 void StartUp(benchmark::State& state, int bpp) {
+    StopMenus();
     for (auto _ : state) {
         Game g;
         Start(g, bpp);
@@ -308,8 +321,7 @@ void StartUpReads(benchmark::State& state, int bpp) {
 }
 
 Game& Menu(int bpp) {
-    static std::map<int, Game> games;
-    Game& g = games[bpp];
+    Game& g = MenuGames()[bpp];
     if (!g.form) {
         Start(g, bpp);
         // Past the logo video and the fade-in, on the player selection.
@@ -326,16 +338,7 @@ Game& Menu(int bpp) {
 }
 
 void MenuFrame(benchmark::State& state, int bpp) {
-    // One game at a time owns the display service and the presenter.
-    static int running = 0;
-    if (running != bpp) {
-        for (int other : {8, 16})
-            if (other != bpp) {
-                Game& g = Menu(other);
-                if (g.form) Stop(g);
-            }
-        running = bpp;
-    }
+    StopMenus(bpp);
     Game& g = Menu(bpp);
     SetApp(g.app.get());
     if (!Engine().PlayerSelect || Engine().VideoPlaying) {
