@@ -155,6 +155,12 @@ TDCorners RemoteTankAhead(Battle&, TDGameEngine& E) {
     return CornersOf(r.Hull, 0, 0);
 }
 
+TDCorners UnusedRemoteSlotAhead(Battle& B, TDGameEngine& E) {
+    const TDCorners q = RemoteTankAhead(B, E);
+    E.PlayerTanks[3].Solid = false; // no player has joined into it
+    return q;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Things, PlayerBlocked,
     testing::Values(Obstruction{"computer_tank", 2, TankAhead},
@@ -170,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // and a van whose blast covers it blocks nobody.
                     Obstruction{"obstacle_on_mission1", 1, ObstacleAhead, false},
                     Obstruction{"obstacle_on_mission9", 9, ObstacleAhead, false},
-                    Obstruction{"wrecked_van", 9, WreckedSpyVanAhead, false}),
+                    Obstruction{"wrecked_van", 9, WreckedSpyVanAhead, false},
+                    Obstruction{"unused_remote_slot", 5, UnusedRemoteSlotAhead, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Battle, MineCountByMission) {
