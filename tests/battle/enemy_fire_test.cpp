@@ -2,7 +2,7 @@
 // of every behaviour kind, every tower kind and a howitzer, frame by frame on
 // the test clock; each hit by the damage tables, once per impact, and none
 // at all in the harmless mode.
-#include "tests/battle/battle_fixture.h"
+#include "tests/battle/logic_fixture.h"
 
 #include "objects/damage.h"
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using battle_test::Battle;
+using logic_test::LogicBattle;
 
 struct TankCase {
     const char* name;
@@ -19,7 +19,7 @@ struct TankCase {
     bool fires;
 };
 
-class TankFire : public Battle, public testing::WithParamInterface<TankCase> {};
+class TankFire : public LogicBattle, public testing::WithParamInterface<TankCase> {};
 
 // A held type-1 tank (sight 250 px, fire range 200 px) fires its shells
 // (kind 0, 50 near on the player) at a player inside its fire range and
@@ -82,7 +82,7 @@ struct TowerCase {
     int32_t nearDamage; // of the shell's weapon kind on the player's tank
 };
 
-class TowerFire : public Battle, public testing::WithParamInterface<TowerCase> {};
+class TowerFire : public LogicBattle, public testing::WithParamInterface<TowerCase> {};
 
 // A novice tower 150 px away rises, turns and shells the player; with the
 // aim error drawn at its middle every shell lands on the hull's centre and
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(EachKind, TowerFire,
 // A howitzer lobs its shell (kind 2) onto a circle of 20 px round the
 // player: far from the centre of a hull of radii 10 and 25, so 800 a shell,
 // one shell per ten seconds.
-TEST_F(Battle, HowitzerShellsThePlayerOncePerShot) {
+TEST_F(LogicBattle, HowitzerShellsThePlayerOncePerShot) {
     E.Mission = 3;
     SetupPlayer(1000, 1250, 100000);
     AddHowitzer(0, 1000, 1000);
@@ -120,7 +120,7 @@ TEST_F(Battle, HowitzerShellsThePlayerOncePerShot) {
 // In the harmless mode no tank, tower or howitzer shot reduces the player's
 // health, yet the tanks' impacts are marked dealt: clearing the mode later
 // does not deliver an old impact.
-TEST_F(Battle, HarmlessModeStopsEveryEnemyHit) {
+TEST_F(LogicBattle, HarmlessModeStopsEveryEnemyHit) {
     E.Mission = 3;
     E.BadMode = 1;
     TDPlayerTank& p = SetupPlayer(1000, 1150, 10000);
@@ -141,7 +141,7 @@ TEST_F(Battle, HarmlessModeStopsEveryEnemyHit) {
     EXPECT_EQ(p.Health, 10000);
 }
 
-class SupportHowitzerFire : public Battle, public testing::WithParamInterface<uint8_t> {};
+class SupportHowitzerFire : public LogicBattle, public testing::WithParamInterface<uint8_t> {};
 
 // The support howitzer stands beside the player. On mission 1 the tanks'
 // shells land on it too; elsewhere only their weapon impacts do, and a

@@ -1,13 +1,13 @@
 // The game logic's smaller rules: whom the enemy aims at, the howitzer-seen
 // latch, mission 4's last towers, the frame's tank shapes, the kill drop's
 // one frame, and which items and mines animate.
-#include "tests/battle/battle_fixture.h"
+#include "tests/battle/logic_fixture.h"
 
 #include <string>
 
 namespace {
 
-using battle_test::Battle;
+using logic_test::LogicBattle;
 
 TDArtillery& SupportHowitzerAt(TDGameEngine& E, int32_t X, int32_t Y) {
     TDArtillery& s = E.MissionObjects.SupportHowitzer;
@@ -21,7 +21,7 @@ TDArtillery& SupportHowitzerAt(TDGameEngine& E, int32_t X, int32_t Y) {
 
 // Mission 1: with the support howitzer and the player at equal distance
 // the tank takes the howitzer; a player nearer wins.
-TEST_F(Battle, Mission1TanksPreferTheSupportHowitzerOnATie) {
+TEST_F(LogicBattle, Mission1TanksPreferTheSupportHowitzerOnATie) {
     E.Mission = 1;
     SetupPlayer(1000, 1150);
     SupportHowitzerAt(E, 1150, 1000);
@@ -36,7 +36,7 @@ TEST_F(Battle, Mission1TanksPreferTheSupportHowitzerOnATie) {
 }
 
 // Mission 8: the lab while it stands and is nearer, else the player.
-TEST_F(Battle, Mission8TanksGoForTheLabUntilItIsDestroyed) {
+TEST_F(LogicBattle, Mission8TanksGoForTheLabUntilItIsDestroyed) {
     E.Mission = 8;
     SetupPlayer(1000, 1200);
     TDBuildingEx& lab = E.MissionObjects.Lab;
@@ -50,7 +50,7 @@ TEST_F(Battle, Mission8TanksGoForTheLabUntilItIsDestroyed) {
     EXPECT_EQ(t.AITargetY, 1200);
 }
 
-class BurningPlayer : public Battle, public testing::WithParamInterface<uint8_t> {};
+class BurningPlayer : public LogicBattle, public testing::WithParamInterface<uint8_t> {};
 
 // While the player's wreck burns nobody shells it: tanks and towers look at
 // (-100, -100), howitzers at (-2000, -2000). Mission 8's tanks still go for
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Missions, BurningPlayer, testing::Values(uint8_t(3), ui
 
 // The howitzer-seen latch: mission 1 only, set when the body lies wholly
 // inside (-20, -20)-(640, 480), edges included.
-TEST_F(Battle, HowitzerSeenOnMission1WhenWhollyOnScreen) {
+TEST_F(LogicBattle, HowitzerSeenOnMission1WhenWhollyOnScreen) {
     E.Mission = 1;
     SetupPlayer(1000, 1800);
     TDArtillery& h = AddHowitzer(0, 1000, 1000);
@@ -111,7 +111,7 @@ TEST_F(Battle, HowitzerSeenOnMission1WhenWhollyOnScreen) {
 
 // Mission 4: once its first event is over, the last two towers are held at
 // one hit point until destroyed; a level with one tower has no such pair.
-TEST_F(Battle, Mission4HoldsTheLastTwoTowersAtOnePoint) {
+TEST_F(LogicBattle, Mission4HoldsTheLastTwoTowersAtOnePoint) {
     E.Mission = 4;
     SetupPlayer(1000, 1800);
     for (int32_t j = 0; j < 3; ++j)
@@ -132,7 +132,7 @@ TEST_F(Battle, Mission4HoldsTheLastTwoTowersAtOnePoint) {
 
 // The frame's tank shapes: each solid tank's hull quad, closed, and its
 // centre; a wreck past half-way leaves an empty quad and its last centre.
-TEST_F(Battle, TankShapesAreRebuiltEveryFrame) {
+TEST_F(LogicBattle, TankShapesAreRebuiltEveryFrame) {
     E.Mission = 2;
     SetupPlayer(1000, 1800);
     TDTank& a = AddTank(0, 400, 400, 2, AI_IDLE);
@@ -155,7 +155,7 @@ TEST_F(Battle, TankShapesAreRebuiltEveryFrame) {
 // A tank whose wreck ends in this frame's update drops in this very frame;
 // from the next frame it is skipped and drops nothing more, even once the
 // item has been taken.
-TEST_F(Battle, KillDropInTheFrameTheWreckEnds) {
+TEST_F(LogicBattle, KillDropInTheFrameTheWreckEnds) {
     E.Mission = 2;
     SetupPlayer(1000, 1800, 150);
     TDTank& t = AddTank(0, 400, 400, 1, AI_IDLE);
@@ -176,7 +176,7 @@ TEST_F(Battle, KillDropInTheFrameTheWreckEnds) {
 
 // Item 39 swings back and forth whether or not it is empty; every other
 // item and the mission's mines loop their frames; taken ones stand still.
-TEST_F(Battle, ItemsAndMinesAnimate) {
+TEST_F(LogicBattle, ItemsAndMinesAnimate) {
     E.Mission = 3;
     SetupPlayer(1000, 1800);
     auto place = [](TDPowerUp& it, uint8_t frames) {

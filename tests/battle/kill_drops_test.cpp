@@ -1,6 +1,6 @@
 // What a dead computer tank or a destroyed van leaves: by what the player
 // lacks, the mission, the difficulty and the draws of the random source.
-#include "tests/battle/battle_fixture.h"
+#include "tests/battle/logic_fixture.h"
 
 #include "battle/kill_drops.h"
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using battle_test::Battle;
+using logic_test::LogicBattle;
 
 struct TankDropCase {
     const char* name;
@@ -24,7 +24,7 @@ struct TankDropCase {
     int32_t amount;
 };
 
-class TankDrops : public Battle, public testing::WithParamInterface<TankDropCase> {};
+class TankDrops : public LogicBattle, public testing::WithParamInterface<TankDropCase> {};
 
 TEST_P(TankDrops, KindSizeAndAmount) {
     const TankDropCase c = GetParam();
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A slot already used (placed, taken or cleared) gives nothing: the bonus
 // items 21 and 22 keep their own.
-TEST_F(Battle, TankDropNeedsAFreeSlot) {
+TEST_F(LogicBattle, TankDropNeedsAFreeSlot) {
     E.Mission = 2;
     SetupPlayer(1000, 1500);
     AddTank(21, 640, 480, 1, AI_IDLE);
@@ -113,7 +113,7 @@ struct VanDropCase {
     int32_t amount;
 };
 
-class VanDrops : public Battle, public testing::WithParamInterface<VanDropCase> {};
+class VanDrops : public LogicBattle, public testing::WithParamInterface<VanDropCase> {};
 
 TEST_P(VanDrops, KindAndFixedAmount) {
     const VanDropCase c = GetParam();

@@ -1,7 +1,7 @@
 // Each mission's own objects through the game logic: the friendly ones
 // stepped along their routes and states and spared by the player's shells,
 // the enemy ones stepped and destroyed by them.
-#include "tests/battle/battle_fixture.h"
+#include "tests/battle/logic_fixture.h"
 
 #include "display/window_commands.h"
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using battle_test::Battle;
+using logic_test::LogicBattle;
 
 TDRoute RouteOf(std::initializer_list<TPoint> points) {
     TDRoute r;
@@ -20,7 +20,7 @@ TDRoute RouteOf(std::initializer_list<TPoint> points) {
     return r;
 }
 
-class MissionObjects : public Battle {
+class MissionObjects : public LogicBattle {
 protected:
     TDMissionObjects& O = E.MissionObjects;
 

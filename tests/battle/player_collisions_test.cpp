@@ -1,7 +1,7 @@
 // The local tank against what it must not drive through, mission by
 // mission: driven straight at each thing for many frames, it stops at the
 // edge or turns away, and never ends inside.
-#include "tests/battle/battle_fixture.h"
+#include "tests/battle/logic_fixture.h"
 
 #include "display/geometry.h"
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using battle_test::Battle;
+using logic_test::LogicBattle;
 
 // How far a point lies inside an upright rectangle; negative outside.
 int32_t Depth(TPoint P, const TRect& R) {
@@ -34,11 +34,11 @@ struct Obstruction {
     uint8_t mission;
     // Sets up the thing straight above the player (who starts at (1000,
     // 1400) facing up) and returns its outline as the test sees it.
-    std::function<TDCorners(Battle&, TDGameEngine&)> setup;
+    std::function<TDCorners(LogicBattle&, TDGameEngine&)> setup;
     bool blocks = true;
 };
 
-class PlayerBlocked : public Battle, public testing::WithParamInterface<Obstruction> {
+class PlayerBlocked : public LogicBattle, public testing::WithParamInterface<Obstruction> {
 public:
     TDTank& Tank(int32_t K, int32_t X, int32_t Y) { return AddTank(K, X, Y, 4, AI_IDLE); }
     TDTower& Tower(int32_t J, int32_t X, int32_t Y) { return AddTower(J, X, Y, TOWER_SHIP); }
@@ -89,26 +89,26 @@ TEST_P(PlayerBlocked, NeverEndsInside) {
     }
 }
 
-TDCorners TankAhead(Battle& B, TDGameEngine& E) {
+TDCorners TankAhead(LogicBattle& B, TDGameEngine& E) {
     auto& self = static_cast<PlayerBlocked&>(B);
     TDTank& t = self.Tank(0, 1000, 1200);
     (void)E;
     return CornersOf(t.Hull, 0, 0);
 }
 
-TDCorners TowerAhead(Battle& B, TDGameEngine&) {
+TDCorners TowerAhead(LogicBattle& B, TDGameEngine&) {
     auto& self = static_cast<PlayerBlocked&>(B);
     return CornersOf(self.Tower(0, 1000, 1200).Body, 0, 0);
 }
 
-TDCorners ObstacleAhead(Battle&, TDGameEngine& E) {
+TDCorners ObstacleAhead(LogicBattle&, TDGameEngine& E) {
     const TDCorners q{TPoint{900, 1150}, TPoint{1100, 1150}, TPoint{1100, 1250},
                       TPoint{900, 1250}};
     AddObstacleQuad(E, q);
     return q;
 }
 
-TDCorners BuildingAhead(Battle&, TDGameEngine& E) {
+TDCorners BuildingAhead(LogicBattle&, TDGameEngine& E) {
     TDBuildingEx& b = E.MissionObjects.Mission3Buildings[3];
     b.Init({1000, 1200}, {133, 118}, {0, 0}, {40, -40});
     b.SetHitPoints(500, 0);
@@ -117,25 +117,25 @@ TDCorners BuildingAhead(Battle&, TDGameEngine& E) {
     return q;
 }
 
-TDCorners TruckAhead(Battle&, TDGameEngine& E) {
+TDCorners TruckAhead(LogicBattle&, TDGameEngine& E) {
     return CornersOf(Vehicle(E.MissionObjects.Mission1Truck, 1000, 1200).Body, 0, 0);
 }
 
-TDCorners VanAhead(Battle&, TDGameEngine& E) {
+TDCorners VanAhead(LogicBattle&, TDGameEngine& E) {
     return CornersOf(Vehicle(E.MissionObjects.Mission2Van, 1000, 1200).Body, 0, 0);
 }
 
-TDCorners SpyVanAhead(Battle&, TDGameEngine& E) {
+TDCorners SpyVanAhead(LogicBattle&, TDGameEngine& E) {
     return CornersOf(Vehicle(E.MissionObjects.Vans[3], 1000, 1200).Body, 0, 0);
 }
 
-TDCorners WreckedSpyVanAhead(Battle&, TDGameEngine& E) {
+TDCorners WreckedSpyVanAhead(LogicBattle&, TDGameEngine& E) {
     TDTruck& van = Vehicle(E.MissionObjects.Vans[3], 1000, 1200);
     van.Intact = false; // its blast covers it
     return CornersOf(van.Body, 0, 0);
 }
 
-TDCorners SupportHowitzerAhead(Battle&, TDGameEngine& E) {
+TDCorners SupportHowitzerAhead(LogicBattle&, TDGameEngine& E) {
     TDArtillery& s = E.MissionObjects.SupportHowitzer;
     s.InitSprite(1000, 1200, 0, 0, TOWER_SUPPORT_HOWITZER);
     s.Body.SetProbeOffset({50, -60});
@@ -145,7 +145,7 @@ TDCorners SupportHowitzerAhead(Battle&, TDGameEngine& E) {
     return CornersOf(s.Body, 0, 0);
 }
 
-TDCorners RemoteTankAhead(Battle&, TDGameEngine& E) {
+TDCorners RemoteTankAhead(LogicBattle&, TDGameEngine& E) {
     E.NetGameRunning = true;
     TDPlayerTank& r = E.PlayerTanks[3];
     r.Init(1000, 1200, 0, 0, 180, 0, true);
@@ -155,7 +155,7 @@ TDCorners RemoteTankAhead(Battle&, TDGameEngine& E) {
     return CornersOf(r.Hull, 0, 0);
 }
 
-TDCorners UnusedRemoteSlotAhead(Battle& B, TDGameEngine& E) {
+TDCorners UnusedRemoteSlotAhead(LogicBattle& B, TDGameEngine& E) {
     const TDCorners q = RemoteTankAhead(B, E);
     E.PlayerTanks[3].Solid = false; // no player has joined into it
     return q;
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Obstruction{"unused_remote_slot", 5, UnusedRemoteSlotAhead, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Battle, MineCountByMission) {
+TEST_F(LogicBattle, MineCountByMission) {
     auto& table = E.MissionObjects.MineTable;
     table[2].MineCount = 16;
     table[5].MineCount = 22;
@@ -196,7 +196,7 @@ TEST_F(Battle, MineCountByMission) {
 
 // A mine under the tank goes off once: its damage is taken, the mine is
 // cleared, and it hurts no more however long the tank stands on it.
-TEST_F(Battle, AMineGoesOffOnce) {
+TEST_F(LogicBattle, AMineGoesOffOnce) {
     E.Mission = 2;
     TDPlayerTank& p = SetupPlayer(1000, 1400, 200);
     E.MissionObjects.MineTable[2].MineCount = 1;

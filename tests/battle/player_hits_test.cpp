@@ -2,7 +2,7 @@
 // through the game logic frame by frame: each target falls at the hit count
 // its health and the damage tables give, a dead tank leaves its bonus, and
 // weapon 5 deals its area damage once per shot.
-#include "tests/battle/battle_fixture.h"
+#include "tests/battle/logic_fixture.h"
 
 #include "battle/kill_drops.h"
 #include "objects/damage.h"
@@ -12,14 +12,14 @@
 
 namespace {
 
-using battle_test::Battle;
+using logic_test::LogicBattle;
 
 struct Target {
     std::function<int32_t()> health;
     std::function<bool()> gone;
 };
 
-class PlayerShells : public Battle {
+class PlayerShells : public LogicBattle {
 protected:
     // Fires the main gun at At in every frame until the target is gone;
     // returns the health it lost at each hit. No shell may hit twice, and
@@ -74,7 +74,7 @@ TEST_F(PlayerShells, TanksFallAtTheirHitCountAndDropOnce) {
         EXPECT_EQ(drop.MapY, t.GetY());
         // Mission 2, a player lacking nothing: even tanks give health.
         EXPECT_EQ(drop.Kind, k % 2 == 0 ? ITEM_HEALTH : ITEM_SHELLS);
-        EXPECT_EQ(drop.Amount, 30 + battle_test::kCentredDraw) << "novice amount";
+        EXPECT_EQ(drop.Amount, 30 + logic_test::kCentredDraw) << "novice amount";
     }
     EXPECT_FALSE(E.Items[3].Placed);
 }

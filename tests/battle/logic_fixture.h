@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-namespace battle_test {
+namespace logic_test {
 
 // The random source answers this when nothing is queued: it puts every aim
 // error of a tank at 150 px, a tower at 150 px and the local tank to zero
@@ -24,7 +24,7 @@ namespace battle_test {
 constexpr int32_t kCentredDraw = 15;
 constexpr uint32_t kFrameMs = 20;
 
-class Battle : public testing::Test {
+class LogicBattle : public testing::Test {
 protected:
     testing_support::DeterministicPlatform platform;
     std::unique_ptr<TDGameEngine> engine = std::make_unique<TDGameEngine>();
@@ -152,4 +152,4 @@ protected:
     }
 };
 
-} // namespace battle_test
+} // namespace logic_test
