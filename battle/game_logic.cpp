@@ -29,15 +29,12 @@ void RebuildTankShapes(TDGameEngine& E) {
     shapes.TankCount = uint8_t(nt);
     for (int32_t k = 0; k < nt; ++k) {
         const TDTank& t = E.Tanks[k];
-        TDQuad& q = shapes.TankQuads[k];
         if (t.Solid) {
             const TDCorners c = CornersOf(t.Hull, E.ViewX, E.ViewY);
-            for (int32_t i = 0; i < 4; ++i)
-                q.Points[i] = c[size_t(i)];
-            q.Points[4] = c[0];
+            shapes.TankQuads[k] = ClosedQuad(c[0], c[1], c[2], c[3]);
             shapes.TankCentres[k] = PositionOf(t);
         } else {
-            q = TDQuad{};
+            shapes.TankQuads[k] = TDQuad{};
         }
     }
 }

@@ -145,9 +145,7 @@ protected:
 
     static void ShapeOf(const TDGameObjectPart& Body, TDQuad& Q, TPoint& Centre) {
         const TDCorners c = CornersOf(Body, 0, 0);
-        for (int i = 0; i < 4; ++i)
-            Q.Points[i] = c[size_t(i)];
-        Q.Points[4] = c[0];
+        Q = ClosedQuad(c[0], c[1], c[2], c[3]);
         Centre = {Body.X, Body.Y};
     }
 };

@@ -248,9 +248,7 @@ TEST_F(MissionObjects, Mission4VanLosesItsObstacleAndDrops) {
     van.SetWait(TDTruck::kParked);
     E.Obstacles.Count = 8;
     const TDCorners q = CornersOf(van.Body, 0, 0);
-    for (int i = 0; i < 4; ++i)
-        E.Obstacles.Quads[5].Points[i] = q[size_t(i)];
-    E.Obstacles.Quads[5].Points[4] = q[0];
+    E.Obstacles.Quads[5] = ClosedQuad(q[0], q[1], q[2], q[3]);
     bool clearedWhileBurning = false;
     ShellUntil({1200, 372}, [&] {
         if (!van.Destroyed && E.Obstacles.Quads[5].Points[0].X == 0) clearedWhileBurning = true;

@@ -53,10 +53,7 @@ TDTruck& Vehicle(TDTruck& T, int32_t X, int32_t Y) {
 }
 
 void AddObstacleQuad(TDGameEngine& E, const TDCorners& Q) {
-    TDQuad& quad = E.Obstacles.Quads[E.Obstacles.Count++];
-    for (int i = 0; i < 4; ++i)
-        quad.Points[i] = Q[size_t(i)];
-    quad.Points[4] = Q[0];
+    E.Obstacles.Quads[E.Obstacles.Count++] = ClosedQuad(Q[0], Q[1], Q[2], Q[3]);
 }
 
 TEST_P(PlayerBlocked, NeverEndsInside) {
