@@ -10,6 +10,7 @@
 #include "display/sprite.h"
 #include "display/widgets.h"
 #include "display/window_commands.h"
+#include "engine/net_players.h"
 #include "engine/mission_objects.h"
 #include "engine/scene_state.h"
 #include "engine/units_data.h"
@@ -221,27 +222,16 @@ struct TDGameEngine {
     plat::SystemTime MissionStartTime{};
     uint32_t MissionStartTick = 0;
 
-    // network: `NetPlayers` comes with the network game.
+    // network: the models and maps of the set-up screens, the local tank's
+    // look, and the network game's own state.
     TDSprite ModelSelector;
     TDSprite MapSelector;
-    uint8_t NetMap = 0;
-    uint8_t NetGameType = 0;
-    uint8_t NetPlayerCount = 0;
-    Array<uint8_t, 1, 4, "NetModels"> NetModels;
-    std::string HostAddress; // code page 1251, as in the settings
-    bool IsHost = false;
     int32_t PlayerHullSurface = 0;
     int32_t PlayerTurretSurface = 0;
-    bool NetFired = false;
-    int32_t SendLength = 0;
-    int32_t LastReadLength = 0;
-    std::vector<uint8_t> SendBuffer;
+    TDNetGame Net;
 
     // templates
     TDTankTemplates TankTemplates;
-
-    // connection
-    bool ClientConnected = false;
 
     // Start-up: brings the record, the display and the menus into the state
     // in which the first frame can run. Raises TDStartupError when the
@@ -312,9 +302,9 @@ struct TDGameEngine {
     void EditAddressKey(char Ch);
     void SetInput(plat::InputComponent* AInput) { Input = AInput; }
     TDKeyBindings GetKeyBindings() const { return ActiveKeys; }
-    const std::string& GetHostAddress() const { return HostAddress; }
-    const std::vector<uint8_t>& GetSendBuffer() const { return SendBuffer; }
-    int32_t GetSendLength() const { return SendLength; }
+    const std::string& GetHostAddress() const { return Net.HostAddress; }
+    const std::vector<uint8_t>& GetSendBuffer() const { return Net.SendBuffer; }
+    int32_t GetSendLength() const { return Net.SendLength; }
 };
 
 // The program's one engine; tests point it at a fresh instance.

@@ -5,6 +5,7 @@
 #include "tools/sampledata/sounds.h"
 #include "tools/sampledata/maps.h"
 #include "tools/sampledata/units.h"
+#include "tools/sampledata/videos.h"
 
 #include <fstream>
 
@@ -46,6 +47,7 @@ static const Writer kWriters[] = {
     WriteSounds,
     WriteMaps,
     WriteUnits,
+    WriteVideos,
 };
 
 bool WriteAll(const fs::path& dir, std::string& error) {
