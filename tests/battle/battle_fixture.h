@@ -10,6 +10,9 @@
 #include "platform/present_headless.h"
 #include "shell/engine.h"
 #include "tests/support/fixtures.h"
+#include "tools/sampledata/config.h"
+#include "tools/sampledata/graphics.h"
+#include "tools/sampledata/maps.h"
 #include "tools/sampledata/units.h"
 
 #include <filesystem>
@@ -24,8 +27,13 @@ class BattleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing_support::BuildTablesOnce();
-        std::filesystem::copy(testing_support::SampleData(), data.path(),
-                              std::filesystem::copy_options::recursive);
+        // The settings, maps and start tables; the pictures only for a test
+        // that starts the display.
+        std::string error;
+        ASSERT_TRUE(sampledata::WriteConfig(data.path(), error) &&
+                    sampledata::WriteMaps(data.path(), error) &&
+                    sampledata::WriteUnits(data.path(), error))
+            << error;
         plat::SetProgramFolder(data.path());
         plat::SetMessageBoxesRecorded(true);
         plat::ClearRecordedMessageBoxes();
@@ -47,6 +55,8 @@ protected:
 
     // Starts the display service headless at Bpp, as start-up does.
     void StartDisplay(int32_t Bpp = 16) {
+        std::string error;
+        ASSERT_TRUE(sampledata::WriteGraphics(data.path(), error)) << error;
         plat::SetPresenter(std::make_shared<plat::HeadlessPresenter>());
         dd->Init(1, 640, 480, Bpp);
         dd->SetBasePath(E().BaseDir);

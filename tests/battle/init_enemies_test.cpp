@@ -63,8 +63,12 @@ TEST_F(InitEnemiesTest, EachTypeGetsItsHealthArmsAndSenses) {
         EXPECT_EQ(T.GetType(), m);
         EXPECT_EQ(T.Health, want[m].health);
         EXPECT_EQ(T.CurrentWeapon, want[m].weapon);
-        if (want[m].reload2) EXPECT_EQ(T.Weapons[2].Reload, want[m].reload2);
-        if (want[m].moveDelay != -2) EXPECT_EQ(T.Hull.MoveDelay, want[m].moveDelay);
+        if (want[m].reload2) {
+            EXPECT_EQ(T.Weapons[2].Reload, want[m].reload2);
+        }
+        if (want[m].moveDelay != -2) {
+            EXPECT_EQ(T.Hull.MoveDelay, want[m].moveDelay);
+        }
         EXPECT_EQ(T.WeaponRadius, want[m].weaponRadius);
         EXPECT_EQ(T.MainGunReload, want[m].mainReload);
         EXPECT_EQ(T.BlastOuter, 25);
@@ -136,7 +140,9 @@ TEST_F(InitEnemiesTest, WholeMissionTankTypes) {
             const TDTank& T = E().Tanks[i];
             EXPECT_EQ(T.GetType(), c.type ? c.type : E().UnitsData.TankStarts[i].Model);
             EXPECT_EQ(T.Health, c.health);
-            if (c.kind != 255) EXPECT_EQ(T.GetAIKind(), c.kind);
+            if (c.kind != 255) {
+                EXPECT_EQ(T.GetAIKind(), c.kind);
+            }
         }
     }
 }
