@@ -190,20 +190,19 @@ void StartCampaign(TDGameEngine& E) {
     E.MissionLoaded = true;
 }
 
-void LoadNextLevel(TDGameEngine& E) {
-    const int32_t level = int32_t(E.Mission) + 1;
-    TDUnitsData table;
-    if (!CheckLevel(E, level, false, table)) return;
+// The steps LoadNextLevel and LoadNetworkLevel share, from the level's
+// latches to its map and view; Resources is the main resource set to load.
+void BeginLevel(TDGameEngine& E, uint8_t Level, uint8_t Resources, bool Network) {
     TDDService& dd = DDService();
-    E.Mission = static_cast<uint8_t>(level);
+    E.Mission = Level;
     SuperBarrel(E);
     E.UnitShapes = TDUnitShapes{};
     E.Obstacles = TDObstacles{};
     ResetMission1Script(E);
     E.OrdersOverlay = true;
     E.MissionLoaded = false;
-    E.NetGameRunning = false;
-    E.NetGameLoaded = false;
+    E.NetGameRunning = Network;
+    if (!Network) E.NetGameLoaded = false;
     E.BriefingPage = 1;
     E.ResetMissionStages();
     E.ResetMissionEvents();
@@ -214,14 +213,22 @@ void LoadNextLevel(TDGameEngine& E) {
     ResetItems(E);
     E.StopAllSounds();
     LevelSounds(E);
-    LoadMainResources(E.Mission);
-    LoadMapSet(E, E.Mission);
+    LoadMainResources(Resources);
+    LoadMapSet(E, Level);
     dd.FillPlanesWithGround();
-    LoadMap(E, E.Mission);
+    LoadMap(E, Level);
     ProgressStrip();
     dd.ClearTextBuffer();
-    ViewAtStart(E, E.Mission);
+    ViewAtStart(E, Level);
     E.BackgroundShown = false;
+}
+
+void LoadNextLevel(TDGameEngine& E) {
+    const int32_t level = int32_t(E.Mission) + 1;
+    TDUnitsData table;
+    if (!CheckLevel(E, level, false, table)) return;
+    TDDService& dd = DDService();
+    BeginLevel(E, static_cast<uint8_t>(level), static_cast<uint8_t>(level), false);
     InstallUnits(E, table);
     WriteLog(0, "ИНИЦИАЛИЗАЦИЯ КООРДИНАТ ПРОТИВНИКА", LOG_OK);
     InitEnemies(E);
@@ -244,33 +251,7 @@ void LoadNextLevel(TDGameEngine& E) {
 void LoadNetworkLevel(TDGameEngine& E, uint8_t Map, uint8_t) {
     TDUnitsData table;
     if (!CheckLevel(E, Map, true, table)) return;
-    TDDService& dd = DDService();
-    E.Mission = Map;
-    SuperBarrel(E);
-    E.UnitShapes = TDUnitShapes{};
-    E.Obstacles = TDObstacles{};
-    E.OrdersOverlay = true;
-    E.MissionLoaded = false;
-    E.NetGameRunning = true;
-    E.BriefingPage = 1;
-    E.ResetMissionStages();
-    E.ResetMissionEvents();
-    StartMissionTime(E);
-    ResetMission1Script(E);
-    ResetUnits(E);
-    ResetMissionObjects(E);
-    E.SpecialsDone = false;
-    ResetItems(E);
-    E.StopAllSounds();
-    LevelSounds(E);
-    LoadMainResources(kNetworkResources);
-    LoadMapSet(E, Map);
-    dd.FillPlanesWithGround();
-    LoadMap(E, Map);
-    ProgressStrip();
-    dd.ClearTextBuffer();
-    ViewAtStart(E, Map);
-    E.BackgroundShown = false;
+    BeginLevel(E, Map, kNetworkResources, true);
     InstallUnits(E, table);
     WriteLog(0, "ИНИЦИАЛИЗАЦИЯ КООРДИНАТ ПРОТИВНИКА", LOG_OK);
     InitEnemies(E);

@@ -222,6 +222,36 @@ int32_t AddEventTank(TDGameEngine& E, int32_t j) {
     return D.nt++;
 }
 
+// One of the two tanks that missions 2 and 4 bring in, both armed with the
+// laser and the first with a route of its own.
+struct TDReinforcement {
+    TPoint At;
+    uint8_t Type;
+    int32_t Health;
+    uint8_t Kind;
+    int32_t Speed;
+    uint16_t FireRadius;
+    bool Weapon3;
+};
+
+void Reinforce(TDGameEngine& E, const TDReinforcement& R, int32_t j, const TDRoute* Route) {
+    const int32_t i = AddEventTank(E, j);
+    if (i < 0) return;
+    TDTank& T = E.Tanks[i];
+    T.Init(R.At.X + 200 * j, R.At.Y, E.ViewX, E.ViewY, 180, R.Type, true);
+    T.InitAI(R.Health, R.Kind, E.Difficulty);
+    T.SetMoveSpeed(R.Speed);
+    T.SetSenseRadii(400, R.FireRadius, 300);
+    T.SetBlastRadii(25, 10);
+    T.SetMapCheck(true);
+    if (Route) T.SetRoute(*Route);
+    T.GiveWeapon(2, 50);
+    if (R.Weapon3) T.GiveWeapon(3, 1000);
+    T.SelectWeapon(2);
+    T.SetWeaponReload(2, 10000);
+    WriteLog(0, "init support tank #" + std::to_string(i) + "-" + std::to_string(j), LOG_OK);
+}
+
 void Mission2Reinforcements(TDGameEngine& E) {
     const TDRoute routes[2] = {
         MakeRoute({{471, 183}, {168, 408}, {140, 698}, {803, 1056}, {1568, 1064}, {1514, 458},
@@ -229,42 +259,16 @@ void Mission2Reinforcements(TDGameEngine& E) {
         MakeRoute({{1514, 458}, {1568, 1064}, {903, 1056}, {140, 698}, {177, 1065}, {168, 408},
                    {471, 183}, {900, 150}}),
     };
-    for (int32_t j = 0; j <= 1; ++j) {
-        const int32_t i = AddEventTank(E, j);
-        if (i < 0) continue;
-        TDTank& T = E.Tanks[i];
-        T.Init(700 + 200 * j, 150, E.ViewX, E.ViewY, 180, 3, true);
-        T.InitAI(400, AI_LOOP, E.Difficulty);
-        T.SetMoveSpeed(80);
-        T.SetSenseRadii(400, 200, 300);
-        T.SetBlastRadii(25, 10);
-        T.SetMapCheck(true);
-        T.SetRoute(routes[j]);
-        T.GiveWeapon(2, 50);
-        T.SelectWeapon(2);
-        T.SetWeaponReload(2, 10000);
-        WriteLog(0, "init support tank #" + std::to_string(i) + "-" + std::to_string(j), LOG_OK);
-    }
+    const TDReinforcement r{{700, 150}, 3, 400, AI_LOOP, 80, 200, false};
+    for (int32_t j = 0; j <= 1; ++j)
+        Reinforce(E, r, j, &routes[j]);
     WriteLog(0, "init support complete", LOG_OK);
 }
 
 void Mission4Reinforcements(TDGameEngine& E) {
-    for (int32_t j = 0; j <= 1; ++j) {
-        const int32_t i = AddEventTank(E, j);
-        if (i < 0) continue;
-        TDTank& T = E.Tanks[i];
-        T.Init(1500 + 200 * j, 500, E.ViewX, E.ViewY, 180, 4, true);
-        T.InitAI(1000, AI_GUARD, E.Difficulty);
-        T.SetMoveSpeed(85);
-        T.SetSenseRadii(400, 300, 300);
-        T.SetBlastRadii(25, 10);
-        T.SetMapCheck(true);
-        T.GiveWeapon(2, 50);
-        T.GiveWeapon(3, 1000);
-        T.SelectWeapon(2);
-        T.SetWeaponReload(2, 10000);
-        WriteLog(0, "init support tank #" + std::to_string(i) + "-" + std::to_string(j), LOG_OK);
-    }
+    const TDReinforcement r{{1500, 500}, 4, 1000, AI_GUARD, 85, 300, true};
+    for (int32_t j = 0; j <= 1; ++j)
+        Reinforce(E, r, j, nullptr);
     WriteLog(0, "init support complete", LOG_OK);
 }
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace battle_testing {
 
@@ -72,6 +73,21 @@ protected:
         std::ofstream out(data.path() / "CONFIG" / Name, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
     }
+    // The messages queued now, taken off the queue in order.
+    std::vector<plat::MSG> TakeQueue() {
+        std::vector<plat::MSG> out;
+        plat::Application& app = platform.app;
+        auto previous = app.OnMessage;
+        app.OnMessage = [&out](plat::MSG& m) {
+            out.push_back(m);
+            return true;
+        };
+        while (app.Pending() > 0)
+            app.ProcessMessages();
+        app.OnMessage = previous;
+        return out;
+    }
+
     std::filesystem::path ConfigFile(const std::string& Name) const {
         return data.path() / "CONFIG" / Name;
     }
