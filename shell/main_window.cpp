@@ -7,6 +7,7 @@
 #include "platform/form.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
+#include "platform/options.h"
 #include "platform/random.h"
 #include "shell/engine.h"
 
@@ -42,8 +43,10 @@ void SetSlots(InputComponent& Input, InputState State, int32_t Slot1, int32_t Sl
 } // namespace
 
 THalvorn::THalvorn(Application& App, std::unique_ptr<SoundBackend> Backend, EventPump* Pump)
-    : GDXSound(std::move(Backend)), GDXWave(GDXSound), App_(App), Pump_(Pump) {
+    : GDXSound(std::move(Backend)), GDXWave(GDXSound), Sockets(App), App_(App), Pump_(Pump) {
+    NetPort = RunOptions().port;
     Handle_ = App_.CreateWindowHandle([this](MSG& Msg) { WndProc(Msg); });
+    Sockets.Install();
     // The stored settings give the four direction states their keys; the
     // start-up writes the rest.
     SetSlots(GDXInput, InputState::Up, 75, 38, 104);
@@ -130,7 +133,11 @@ void THalvorn::AppIdle(bool& Done) {
     Done = engine.GetIdleDone();
     SyncSound();
     try {
+        ServiceNetwork();
         engine.RunFrame();
+    } catch (const TDNetGameError& e) {
+        // The network game's own faults end the frame, not the game.
+        ShowMessageBox(kMessageCaption, e.what());
     } catch (const std::exception& e) {
         // A fault inside a frame would repeat in every frame after it: say
         // what it was, once, and end the program instead of aborting it.
@@ -174,6 +181,7 @@ void THalvorn::SyncSound() {
 
 bool THalvorn::AppMessage(MSG& Msg) {
     TDGameEngine& engine = Engine();
+    if (SocketMessage(Msg)) return true;
     switch (Msg.message) {
     case WM_PLAYSOUND: {
         WaveItem* item = GDXWave.Find(Msg.wParam);
@@ -200,7 +208,7 @@ bool THalvorn::AppMessage(MSG& Msg) {
         StartServer();
         return false;
     case WM_SERVERSEND:
-        SendToOthers(engine.GetSendBuffer().data(), engine.GetSendLength(), "");
+        SendToOthers(engine.GetSendBuffer().data(), engine.GetSendLength());
         return true;
     case WM_STOPSERVER:
         StopServer();
@@ -290,25 +298,4 @@ void THalvorn::WndProc(MSG& Msg) {
     default:
         break;
     }
-}
-
-// The sockets come with the network game; until then the commands that
-// reach them do nothing.
-void THalvorn::StartServer() {
-    NoteEngineStep("pending: StartServer");
-}
-void THalvorn::StopServer() {
-    NoteEngineStep("pending: StopServer");
-}
-void THalvorn::StartClient(const std::string& Address) {
-    NoteEngineStep("pending: StartClient " + Address);
-}
-void THalvorn::StopClient() {
-    NoteEngineStep("pending: StopClient");
-}
-void THalvorn::SendToOthers(const uint8_t*, int32_t Length, const std::string&) {
-    NoteEngineStep("pending: SendToOthers " + std::to_string(Length));
-}
-void THalvorn::SendToServer(const uint8_t*, int32_t Length) {
-    NoteEngineStep("pending: SendToServer " + std::to_string(Length));
 }
