@@ -12,6 +12,7 @@
 #include "display/window_commands.h"
 #include "engine/net_players.h"
 #include "engine/mission_objects.h"
+#include "engine/scene_state.h"
 #include "engine/units_data.h"
 #include "objects/artillery.h"
 #include "objects/collision.h"
@@ -22,6 +23,7 @@
 #include "objects/tank.h"
 #include "objects/tower.h"
 #include "platform/app.h"
+#include "platform/clock.h"
 #include "shell/profiles.h"
 
 #include <cstdint>
@@ -205,8 +207,8 @@ struct TDGameEngine {
     // menu state
     bool CursorOverWindow = false;
 
-    // effects: `LaserBursts` comes with the beams, the HUD's last shown
-    // values with the HUD.
+    // effects: the laser bursts and the HUD's last shown values
+    TDSceneState Scene;
     int32_t SnowDriftX = 0;
     int32_t SnowDriftY = 0;
     std::unique_ptr<TDLightning> Lightning;
@@ -215,6 +217,10 @@ struct TDGameEngine {
     // level
     uint8_t MapSetLevel = 0;
     int32_t MsgTimer = 0;
+    // The running mission's start, as the system time and as the tick count
+    // (the shown time is taken from the ticks).
+    plat::SystemTime MissionStartTime{};
+    uint32_t MissionStartTick = 0;
 
     // network: the models and maps of the set-up screens, the local tank's
     // look, and the network game's own state.
