@@ -3,7 +3,6 @@
 #include "battle/unit_quads.h"
 #include "shell/engine.h"
 
-#include <algorithm>
 
 void CheckPlayerCollisions(TDGameEngine& E) {
     const int32_t vx = E.ViewX, vy = E.ViewY;
@@ -39,10 +38,4 @@ void CheckPlayerCollisions(TDGameEngine& E) {
         for (int32_t i = 2; i <= 4; ++i)
             if (E.PlayerTanks[i].Solid)
                 CollideWith(tank, CornersOf(E.PlayerTanks[i].Hull, vx, vy), vx, vy);
-}
-
-int32_t MineCount(TDGameEngine& E, int32_t Mission) {
-    if (!E.MissionObjects.MineTable.InRange(Mission)) return 0;
-    const int32_t c = E.MissionObjects.MineTable[Mission].MineCount;
-    return std::clamp<int32_t>(c, 0, int32_t(E.Mines.size()));
 }

@@ -1,25 +1,30 @@
-// One frame of the battle's game logic with the arrays full: 31 computer
-// tanks round the local tank, every one in fire range, 21 risen gun towers
-// and 7 howitzers shelling it; and the same frame with 1 to 31 tanks, to
-// see how it grows with them. The sounds the units post are drained apart
+// One frame of the battle's game logic on the fullest sample level with the
+// arrays full: 31 computer tanks round the local tank in fire range, 21
+// risen gun towers and 7 howitzers; and the same frame with 1 to 31 tanks,
+// to see how it grows with them. The sounds the units post are drained apart
 // from the timing.
 #include "battle/game_logic.h"
+#include "battle/level_setup.h"
+#include "battle/set_pieces.h"
+#include "display/map_layout.h"
 #include "display/log.h"
 #include "display/tables.h"
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "shell/engine.h"
+#include "tools/sampledata/config.h"
+#include "tools/sampledata/maps.h"
+#include "tools/sampledata/units.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
 namespace {
-
-constexpr int32_t kCentreX = 1000, kCentreY = 1000;
 
 void BuildTables() {
     static const bool built = [] {
@@ -30,74 +35,80 @@ void BuildTables() {
     (void)built;
 }
 
-TPoint OnRing(int32_t I, int32_t N, int32_t Radius) {
+TPoint OnRing(TPoint Centre, int32_t I, int32_t N, int32_t Radius) {
     const double a = 2 * 3.14159265358979 * I / N;
-    return {kCentreX + int32_t(std::lround(Radius * std::sin(a))),
-            kCentreY - int32_t(std::lround(Radius * std::cos(a)))};
+    return {Centre.X + int32_t(std::lround(Radius * std::sin(a))),
+            Centre.Y - int32_t(std::lround(Radius * std::cos(a)))};
 }
 
-void Shape(const TDGameObjectPart& Body, TDQuad& Q, TPoint& Centre) {
-    const TDCorners c = CornersOf(Body, 0, 0);
-    Q = ClosedQuad(c[0], c[1], c[2], c[3]);
-    Centre = {Body.X, Body.Y};
+const std::filesystem::path& SampleFolder() {
+    static const std::filesystem::path dir = [] {
+        const auto d = std::filesystem::temp_directory_path() / "halvorn-bench-battle-logic";
+        std::string error;
+        if (!sampledata::WriteConfig(d, error) || !sampledata::WriteMaps(d, error) ||
+            !sampledata::WriteUnits(d, error))
+            std::fprintf(stderr, "sample data: %s\n", error.c_str());
+        return d;
+    }();
+    return dir;
 }
 
-// A battlefield as the level set-up leaves it, with the towers and
-// howitzers already risen (the scene's posture steps are not measured).
+// The fullest sample level, the first, on its map and through its set-up,
+// its start table given Tanks, Towers and Howitzers round the local tank,
+// all within reach of it, so that every unit senses, moves and fires; the
+// tanks the mission holds are let go and the towers and howitzers stand
+// already risen (the scene's posture steps are not measured).
 std::unique_ptr<TDGameEngine> Battlefield(int32_t Tanks, int32_t Towers, int32_t Howitzers) {
     auto engine = std::make_unique<TDGameEngine>();
     TDGameEngine& E = *engine;
-    E.Mission = 3;
-    TDPlayerTank& p = E.PlayerTanks[1];
-    p.Init(kCentreX, kCentreY, 0, 0, 0, 0, true);
-    p.InitAI(2000000000, 0, 0);
-    p.TDPlayerTank::Init(0, 0, -2);
-    p.SetBlastRadii(25, 10);
-    p.SelectWeapon(1);
-    static const int32_t kHealth[9] = {0, 60, 150, 300, 1000, 1100, 10000, 1300, 50};
+    E.BaseDir = SampleFolder().string() + "/";
+    E.Mission = 1;
+    LoadLevelMap(E.Map, E.BaseDir, 1);
+    E.ViewX = LevelStartPos[1].X;
+    E.ViewY = LevelStartPos[1].Y;
+    LoadUnitsFile(E, 1);
+    TDUnitsData& U = E.UnitsData;
+    const TPoint centre{1600, 1500};
+    for (int32_t k = 0; k < Tanks; ++k) {
+        const TPoint at = OnRing(centre, k, Tanks, 180);
+        U.TankStarts[k].X = at.X;
+        U.TankStarts[k].Y = at.Y;
+        U.TankStarts[k].AIKind = AI_GUARD;
+        U.TankStarts[k].Model = uint8_t(1 + k % 8);
+    }
+    for (int32_t j = 0; j < Towers; ++j) {
+        const TPoint at = OnRing(centre, j, Towers, 260);
+        U.TowerStarts[j].X = at.X;
+        U.TowerStarts[j].Y = at.Y;
+        U.TowerStarts[j].Kind = uint8_t(j % 4);
+    }
+    for (int32_t h = 0; h < Howitzers; ++h) {
+        const TPoint at = OnRing(centre, h, Howitzers, 400);
+        U.ArtilleryStarts[h].X = at.X;
+        U.ArtilleryStarts[h].Y = at.Y;
+    }
+    U.nt = uint8_t(Tanks);
+    U.ntow = uint8_t(Towers);
+    U.nm = uint8_t(Howitzers);
     for (TDTank& t : E.Tanks)
         t.Destroyed = true;
-    for (int32_t k = 0; k < Tanks; ++k) {
-        const uint8_t type = uint8_t(1 + k % 8);
-        const TPoint at = OnRing(k, Tanks, 180);
-        TDTank& t = E.Tanks[k];
-        t.Init(at.X, at.Y, 0, 0, 180, type, true);
-        t.InitAI(kHealth[type] * 1000, AI_GUARD, 0);
-        t.SetBlastRadii(25, 10);
-        if (type >= 3) {
-            t.GiveWeapon(2, 50);
-            t.GiveWeapon(3, 1000);
-            t.SelectWeapon(3);
-        }
-    }
-    E.UnitsData.nt = uint8_t(Tanks);
+    InitEnemies(E);
+    SetupPlayerTank(E, 1);
+    TDPlayerTank& p = E.PlayerTanks[1];
+    p.SetX(centre.X);
+    p.SetY(centre.Y);
+    p.Health = 2000000000;
+    if (Tanks > 0) MissionEvent(E, 1, 0, uint8_t(Tanks - 1));
     for (int32_t j = 0; j < Towers; ++j) {
-        const TPoint at = OnRing(j, Towers, 260);
-        TDTower& t = E.Towers[j];
-        t.InitSprite(at.X, at.Y, 0, 0, uint8_t(j % 4));
-        t.Body.SetTurnSpeed(100);
-        t.Body.SetProbeOffset({50, -60});
-        t.Init(2000000000, 0, 0);
-        t.SetSenseRadii(500, 500);
-        t.Raised = true;
-        t.Lowered = false;
-        Shape(t.Body, E.UnitShapes.TowerQuads[j], E.UnitShapes.TowerCentres[j]);
+        E.Towers[j].Raised = true;
+        E.Towers[j].Lowered = false;
+        E.Towers[j].SetSenseRadii(500, 500);
     }
-    E.UnitsData.ntow = uint8_t(Towers);
-    E.UnitShapes.TowerCount = uint8_t(Towers);
     for (int32_t h = 0; h < Howitzers; ++h) {
-        const TPoint at = OnRing(h, Howitzers, 400);
-        TDArtillery& a = E.Artillery[h];
-        a.InitSprite(at.X, at.Y, 0, 0, TOWER_HOWITZER);
-        a.Body.SetProbeOffset({50, -70});
-        a.Init(2000000000, 0, 0);
-        a.SetSenseRadii(1200, 200);
-        a.Raised = true;
-        a.Lowered = false;
-        Shape(a.Body, E.UnitShapes.ArtilleryQuads[h], E.UnitShapes.ArtilleryCentres[h]);
+        E.Artillery[h].Raised = true;
+        E.Artillery[h].Lowered = false;
+        E.Artillery[h].SetSenseRadii(1200, 200);
     }
-    E.UnitsData.nm = uint8_t(Howitzers);
-    E.UnitShapes.ArtilleryCount = uint8_t(Howitzers);
     return engine;
 }
 

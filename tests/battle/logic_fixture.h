@@ -5,11 +5,16 @@
 // depend on standing in for the scene and the input step.
 #pragma once
 #include "battle/game_logic.h"
+#include "battle/level_setup.h"
 #include "battle/player_collisions.h"
+#include "battle/set_pieces.h"
 #include "display/tables.h"
 #include "shell/engine.h"
 #include "tests/objects/unit_scene.h"
 #include "tests/support/fixtures.h"
+#include "tools/sampledata/config.h"
+#include "tools/sampledata/maps.h"
+#include "tools/sampledata/units.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +32,7 @@ constexpr uint32_t kFrameMs = 20;
 class LogicBattle : public testing::Test {
 protected:
     testing_support::DeterministicPlatform platform;
+    testing_support::TempDir data;
     std::unique_ptr<TDGameEngine> engine = std::make_unique<TDGameEngine>();
     TDGameEngine& E = *engine;
 
@@ -40,6 +46,33 @@ protected:
     }
 
     TDPlayerTank& Player() { return E.PlayerTanks[1]; }
+
+    // Sample level N as its loader leaves the battle (without the
+    // pictures): its map, start table, units, buildings, local tank and
+    // mines, the view at the level's start; the mission's specials too when
+    // Specials is set, as its script makes them in the first frame.
+    void LoadSampleLevel(uint8_t N, bool Specials = false) {
+        std::string error;
+        ASSERT_TRUE(sampledata::WriteConfig(data.path(), error) &&
+                    sampledata::WriteMaps(data.path(), error) &&
+                    sampledata::WriteUnits(data.path(), error))
+            << error;
+        E.BaseDir = data.str() + "/";
+        E.Mission = N;
+        E.UnitShapes = TDUnitShapes{};
+        E.Obstacles = TDObstacles{};
+        ResetMissionObjects(E);
+        ASSERT_TRUE(LoadLevelMap(E.Map, E.BaseDir, N));
+        E.ViewX = LevelStartPos[N].X;
+        E.ViewY = LevelStartPos[N].Y;
+        LoadUnitsFile(E, N);
+        InitEnemies(E);
+        SetupBuildings(E);
+        SetupPlayerTank(E, N);
+        InitMineTable(E, N);
+        PlaceMines(E);
+        if (Specials) SetupMissionSpecials(E);
+    }
 
     // The local tank as the level set-up places it, facing up.
     TDPlayerTank& SetupPlayer(int32_t X, int32_t Y, int32_t Health = 200) {

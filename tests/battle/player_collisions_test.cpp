@@ -177,20 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Obstruction{"unused_remote_slot", 5, UnusedRemoteSlotAhead, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LogicBattle, MineCountByMission) {
-    auto& table = E.MissionObjects.MineTable;
-    table[2].MineCount = 16;
-    table[5].MineCount = 22;
-    table[7].MineCount = 99; // more than the mine array holds
-    table[4].MineCount = -3;
-    EXPECT_EQ(MineCount(E, 2), 16);
-    EXPECT_EQ(MineCount(E, 5), 22);
-    EXPECT_EQ(MineCount(E, 7), 26);
-    EXPECT_EQ(MineCount(E, 4), 0);
-    EXPECT_EQ(MineCount(E, 0), 0);
-    EXPECT_EQ(MineCount(E, 11), 0);
-}
-
 // A mine under the tank goes off once: its damage is taken, the mine is
 // cleared, and it hurts no more however long the tank stands on it.
 TEST_F(LogicBattle, AMineGoesOffOnce) {
