@@ -1,6 +1,7 @@
 #include "battle/camera.h"
 
-#include "shell/engine.h"
+#include "battle/battle.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "battle/level_loading.h"
 
+#include "battle/battle.h"
 #include "battle/camera.h"
 #include "battle/level_setup.h"
 #include "battle/set_pieces.h"
@@ -9,7 +10,7 @@
 #include "display/tables.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
-#include "shell/engine.h"
+#include "engine/engine.h"
 
 #include <string>
 

@@ -1,9 +1,10 @@
 #include "battle/level_setup.h"
 
+#include "battle/battle.h"
 #include "battle/set_pieces.h"
 #include "display/log.h"
 #include "platform/files.h"
-#include "shell/engine.h"
+#include "engine/engine.h"
 
 #include <vector>
 
@@ -433,4 +434,13 @@ void SetupPlayerTank(TDGameEngine& E, uint8_t Level) {
 void ResetHowitzerTimers(TDGameEngine& E) {
     for (int32_t i = 1; i <= 6; ++i)
         E.Artillery[i].ResetFireTimer();
+}
+
+TDBattleTally ReadBattleTally(TDGameEngine& E) {
+    TDBattleTally t;
+    t.TankCount = E.UnitsData.nt;
+    t.TowerCount = E.UnitsData.ntow;
+    t.SupportHowitzerWreck = E.MissionObjects.SupportHowitzer.Destroyed;
+    t.LabDestroyed = E.MissionObjects.Lab.Destroyed;
+    return t;
 }

@@ -1,8 +1,9 @@
 #include "battle/set_pieces.h"
 
+#include "battle/battle.h"
 #include "display/log.h"
 #include "platform/random.h"
-#include "shell/engine.h"
+#include "engine/engine.h"
 
 #include <initializer_list>
 #include <string>

@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/present_headless.h"
-#include "shell/engine.h"
+#include "engine/engine.h"
 #include "tests/support/fixtures.h"
 #include "tools/sampledata/config.h"
 #include "tools/sampledata/graphics.h"

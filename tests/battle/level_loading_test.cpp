@@ -68,8 +68,10 @@ std::string Snapshot(const TDGameEngine& E) {
         o << '\n';
     }
     // Only the mission's own mines are looked at.
-    const TDMineTableEntry& field = E.MissionObjects.MineTable[E.Mission];
-    for (int k = 0; k < field.MineCount; ++k) {
+    const int32_t mines = E.Mission >= 1 && E.Mission <= 10
+                              ? E.MissionObjects.MineTable[E.Mission].MineCount
+                              : 0;
+    for (int k = 0; k < mines; ++k) {
         const TDPowerUp& m = E.Mines[k];
         o << "mine " << k << ' ' << m.Placed << m.Sprite.Revealed << ' ' << m.MapX << ','
           << m.MapY << '\n';
@@ -367,5 +369,10 @@ TEST_F(LevelLoadingDisplayTest, AMapSetIsLoadedOnlyWhenTheLevelNeedsAnother) {
     EXPECT_EQ(MapSetMark(), set4);
     StartCampaign(E());
     EXPECT_NE(MapSetMark(), set4);
-    EXPECT_EQ(platform.LogText(), "1\r\n"); // no failure
+    // No failure but the display's memory report of its start.
+    std::string log = platform.LogText();
+    const size_t memory = log.find("Error : DD_OK memtotal=");
+    ASSERT_NE(memory, std::string::npos) << log;
+    log.erase(memory, log.find('\n', memory) + 1 - memory);
+    EXPECT_EQ(log, "1\r\n");
 }

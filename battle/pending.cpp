@@ -1,0 +1,50 @@
+// The battle operations not built yet. Each does its documented nothing and
+// notes its call as "pending: <name>" for a watching test; whoever builds one
+// moves it out of here into its own module.
+#include "battle/battle.h"
+#include "engine/engine.h"
+
+namespace {
+
+void Pending(const char* Name) {
+    NoteEngineStep(std::string("pending: ") + Name);
+}
+
+} // namespace
+
+// Nothing moves, nothing is drawn: the battlefield shows its background.
+void ProcessGameLogic(TDGameEngine&) {
+    Pending("ProcessGameLogic");
+}
+void UpdateScreenPositions(TDGameEngine&) {
+    Pending("UpdateScreenPositions");
+}
+void DrawScene(TDGameEngine&) {
+    Pending("DrawScene");
+}
+void DrawHud(TDGameEngine&) {
+    Pending("DrawHud");
+}
+
+// No page, no overlay, no message; the script decides nothing.
+void DrawBriefingPage(TDGameEngine&, int32_t, int32_t) {
+    Pending("DrawBriefingPage");
+}
+void DrawOrdersOverlay(TDGameEngine&) {
+    Pending("DrawOrdersOverlay");
+}
+void RunMissionScript(TDGameEngine&, int32_t) {
+    Pending("RunMissionScript");
+}
+void DrawDebriefing(TDGameEngine&, int32_t, int32_t) {
+    Pending("DrawDebriefing");
+}
+void DrawMissionMessage(TDGameEngine&, int32_t, int32_t) {
+    Pending("DrawMissionMessage");
+}
+
+// Nothing to collide with.
+void CheckPlayerCollisions(TDGameEngine&) {
+    Pending("CheckPlayerCollisions");
+}
+
