@@ -6,7 +6,7 @@
 #include "battle/set_pieces.h"
 #include "display/geometry.h"
 #include "objects/damage.h"
-#include "shell/engine.h"
+#include "engine/engine.h"
 
 namespace {
 

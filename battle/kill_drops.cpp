@@ -2,7 +2,7 @@
 
 #include "objects/powerup.h"
 #include "platform/random.h"
-#include "shell/engine.h"
+#include "engine/engine.h"
 
 #include <string>
 

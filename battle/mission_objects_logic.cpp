@@ -5,7 +5,7 @@
 #include "battle/set_pieces.h"
 #include "battle/unit_quads.h"
 #include "platform/random.h"
-#include "shell/engine.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -12,10 +12,7 @@ void Pending(const char* Name) {
 
 } // namespace
 
-// Nothing moves, nothing is drawn: the battlefield shows its background.
-void ProcessGameLogic(TDGameEngine&) {
-    Pending("ProcessGameLogic");
-}
+// Nothing is drawn: the battlefield shows its background.
 void UpdateScreenPositions(TDGameEngine&) {
     Pending("UpdateScreenPositions");
 }
@@ -41,10 +38,5 @@ void DrawDebriefing(TDGameEngine&, int32_t, int32_t) {
 }
 void DrawMissionMessage(TDGameEngine&, int32_t, int32_t) {
     Pending("DrawMissionMessage");
-}
-
-// Nothing to collide with.
-void CheckPlayerCollisions(TDGameEngine&) {
-    Pending("CheckPlayerCollisions");
 }
 

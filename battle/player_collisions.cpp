@@ -1,7 +1,7 @@
 #include "battle/player_collisions.h"
 
 #include "battle/unit_quads.h"
-#include "shell/engine.h"
+#include "engine/engine.h"
 
 
 void CheckPlayerCollisions(TDGameEngine& E) {

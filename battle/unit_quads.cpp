@@ -4,7 +4,7 @@
 #include "objects/tank.h"
 #include "objects/tower.h"
 #include "objects/truck.h"
-#include "shell/engine.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 #include <string>

@@ -12,7 +12,7 @@
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/random.h"
-#include "shell/engine.h"
+#include "engine/engine.h"
 #include "tools/sampledata/config.h"
 #include "tools/sampledata/maps.h"
 #include "tools/sampledata/units.h"

@@ -9,7 +9,7 @@
 #include "battle/player_collisions.h"
 #include "battle/set_pieces.h"
 #include "display/tables.h"
-#include "shell/engine.h"
+#include "engine/engine.h"
 #include "tests/objects/unit_scene.h"
 #include "tests/support/fixtures.h"
 #include "tools/sampledata/config.h"

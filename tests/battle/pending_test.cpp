@@ -20,7 +20,6 @@ TEST(PendingBattle, EachOperationNotesItsCallAndLeavesTheEngineAsItWas) {
         const char* Name;
         std::function<void()> Call;
     } cases[] = {
-        {"ProcessGameLogic", [&] { ProcessGameLogic(E); }},
         {"UpdateScreenPositions", [&] { UpdateScreenPositions(E); }},
         {"DrawScene", [&] { DrawScene(E); }},
         {"DrawHud", [&] { DrawHud(E); }},
@@ -37,7 +36,6 @@ TEST(PendingBattle, EachOperationNotesItsCallAndLeavesTheEngineAsItWas) {
         {"LoadUnitsFile", [&] { LoadUnitsFile(E, 9); }},
         {"SetupPlayerTank", [&] { SetupPlayerTank(E, 1); }},
         {"ResetHowitzerTimers", [&] { ResetHowitzerTimers(E); }},
-        {"CheckPlayerCollisions", [&] { CheckPlayerCollisions(E); }},
         {"MineCount", [&] { EXPECT_EQ(MineCount(E, 3), 0); }},
         {"ReadBattleTally",
          [&] {
