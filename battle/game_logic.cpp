@@ -204,10 +204,13 @@ void PlayerHitsUnits(TDGameEngine& E, const TDFrameSnapshot& S) {
         HitAllUnits(E, S.Shell, WeaponKindOf(E.PlayerShellKind, "PlayerShellKind"));
     if (WeaponImpactDue(player))
         HitAllUnits(E, S.Weapon, WeaponKindOf(int64_t(player.CurrentWeapon) + 1, "CurrentWeapon"));
-    if (player.CurrentWeapon == 5 && player.NetWeapon5Fired) {
+    // The fired mark stays for the drawing of the shot's flash, which clears
+    // it; the slot's hit-done latch (cleared by each shot) makes the blow
+    // count once even while the tank is not drawn.
+    TDWeaponSlot& rapid = player.Weapons[5];
+    if (player.CurrentWeapon == 5 && player.NetWeapon5Fired && !rapid.HitDone) {
         HitAllUnits(E, S.Weapon, WEAPON_AREA);
-        // Dealt now, so one shot counts once even while the tank is not drawn.
-        player.NetWeapon5Fired = false;
+        rapid.HitDone = true;
     }
     PlayerHitsMissionObjects(E, S);
 }

@@ -158,7 +158,13 @@ TEST_F(PlayerShells, WeaponFiveDealsItsAreaDamageOncePerShot) {
     for (int f = 0; f < 100; ++f)
         Frame();
     EXPECT_EQ(t.Health, 1000 - 10);
-    EXPECT_FALSE(p.NetWeapon5Fired);
+    EXPECT_TRUE(p.NetWeapon5Fired) << "left for the drawing of its flash";
+    // A second shot deals its own blow once more.
+    platform.clock.Advance(1000);
+    p.Fire(994, 1094, E.ViewX, E.ViewY, FIRE_CURRENT_WEAPON);
+    for (int f = 0; f < 100; ++f)
+        Frame();
+    EXPECT_EQ(t.Health, 1000 - 20);
 }
 
 } // namespace
