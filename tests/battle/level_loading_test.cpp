@@ -5,11 +5,11 @@
 #include "battle/level_loading.h"
 #include "battle/level_setup.h"
 #include "battle/set_pieces.h"
-#include "tests/battle/battle_fixture.h"
+#include "tests/battle/setup_fixture.h"
 
 #include <sstream>
 
-using namespace battle_testing;
+using namespace setup_testing;
 
 namespace {
 
@@ -119,7 +119,7 @@ constexpr int kBuildingObstacles[11] = {0, 0, 0, 8, 4, 0, 7, 0, 1, 0, 0};
 
 } // namespace
 
-class LevelLoadingTest : public BattleTest {
+class LevelLoadingTest : public SetupTest {
 protected:
     // Mission M as the campaign reaches it from the mission before.
     void Reach(uint8_t M) {

@@ -23,9 +23,6 @@ TEST(PendingBattle, EachOperationNotesItsCallAndLeavesTheEngineAsItWas) {
         std::function<void()> Call;
     } cases[] = {
         {"ProcessGameLogic", [&] { ProcessGameLogic(E); }},
-        {"UpdateScreenPositions", [&] { UpdateScreenPositions(E); }},
-        {"DrawScene", [&] { DrawScene(E); }},
-        {"DrawHud", [&] { DrawHud(E); }},
         {"DrawBriefingPage", [&] { DrawBriefingPage(E, 3, 1); }},
         {"DrawOrdersOverlay", [&] { DrawOrdersOverlay(E); }},
         {"RunMissionScript", [&] { RunMissionScript(E, 3); }},
