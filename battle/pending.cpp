@@ -12,17 +12,6 @@ void Pending(const char* Name) {
 
 } // namespace
 
-// Nothing is drawn: the battlefield shows its background.
-void UpdateScreenPositions(TDGameEngine&) {
-    Pending("UpdateScreenPositions");
-}
-void DrawScene(TDGameEngine&) {
-    Pending("DrawScene");
-}
-void DrawHud(TDGameEngine&) {
-    Pending("DrawHud");
-}
-
 // No page, no overlay, no message; the script decides nothing.
 void DrawBriefingPage(TDGameEngine&, int32_t, int32_t) {
     Pending("DrawBriefingPage");

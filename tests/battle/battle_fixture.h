@@ -1,101 +1,170 @@
-// A fresh engine over a private copy of the sample data, on a deterministic
-// platform with recorded message boxes. The display service is a fresh one
-// that has not been started, so its drawing steps do nothing unless a test
-// starts it headless.
+// An engine on the headless display with the first level's pictures loaded,
+// each picture painted in a colour of its own, so that a test can tell from
+// the back buffer which picture was drawn where. Units are set up directly
+// through their records, as the level set-up does.
 #pragma once
-#include "display/dd_service.h"
-#include "display/tables.h"
-#include "platform/files.h"
-#include "platform/msgbox.h"
-#include "platform/present_headless.h"
 #include "engine/engine.h"
-#include "tests/support/fixtures.h"
-#include "tools/sampledata/config.h"
-#include "tools/sampledata/graphics.h"
-#include "tools/sampledata/maps.h"
-#include "tools/sampledata/units.h"
+#include "platform/random.h"
+#include "tests/display/dd_fixture.h"
 
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace battle_testing {
 
-class BattleTest : public ::testing::Test {
+// The sample data with its settings at the given colour depth, written once
+// per test program.
+inline const std::filesystem::path& SampleDataAt(int32_t bpp) {
+    static testing_support::TempDir dirs[2];
+    static bool made[2] = {false, false};
+    const int i = bpp == 8 ? 0 : 1;
+    if (!made[i]) {
+        std::filesystem::copy(testing_support::SampleData(), dirs[i].path(),
+                              std::filesystem::copy_options::recursive);
+        std::string text = testing_support::ReadText(dirs[i].path() / "CONFIG" / "config.ini");
+        const size_t at = text.find("bpp=16");
+        if (at != std::string::npos) text.replace(at, 6, "bpp=" + std::to_string(bpp));
+        std::ofstream(dirs[i].path() / "CONFIG" / "config.ini", std::ios::binary) << text;
+        made[i] = true;
+    }
+    return dirs[i].path();
+}
+
+class BattleTest : public dd_test::ServiceTest {
 protected:
     void SetUp() override {
         testing_support::BuildTablesOnce();
-        // The settings, maps and start tables; the pictures only for a test
-        // that starts the display.
-        std::string error;
-        ASSERT_TRUE(sampledata::WriteConfig(data.path(), error) &&
-                    sampledata::WriteMaps(data.path(), error) &&
-                    sampledata::WriteUnits(data.path(), error))
-            << error;
-        plat::SetProgramFolder(data.path());
-        plat::SetMessageBoxesRecorded(true);
-        plat::ClearRecordedMessageBoxes();
-        SetDDService(dd.get());
-        SetEngine(engine.get());
-        E().BaseDir = data.str() + "/";
-        E().WindowHandle = 1;
+        ServiceTest::SetUp();
+        // Flakes and sparks scattered as in play, the same in every run.
+        plat::SetRandomSource(&random);
     }
     void TearDown() override {
-        dd->Done();
+        plat::SetRandomSource(&platform.random);
         SetEngine(nullptr);
-        SetDDService(nullptr);
-        plat::SetPresenter(nullptr);
-        plat::ClearRecordedMessageBoxes();
-        plat::SetMessageBoxesRecorded(false);
+        ServiceTest::TearDown();
     }
 
-    TDGameEngine& E() { return *engine; }
-
-    // Starts the display service headless at Bpp, as start-up does.
-    void StartDisplay(int32_t Bpp = 16) {
-        std::string error;
-        ASSERT_TRUE(sampledata::WriteGraphics(data.path(), error)) << error;
-        plat::SetPresenter(std::make_shared<plat::HeadlessPresenter>());
-        dd->Init(1, 640, 480, Bpp);
-        dd->SetBasePath(E().BaseDir);
-        dd->CreatePrimarySurfaces(1);
-        dd->CreateWorkSurfaces(640, 2000);
+    // The display started as the program starts it, at the given depth,
+    // with the first level's pictures. The engine's own start-up (menus,
+    // HUD layout) belongs to the shell; the HUD's tests run it (tests/e2e).
+    void StartBattle(int32_t bpp, bool tagPictures = true) {
+        platform.clock.Set(500000);
+        UseDataFolder(SampleDataAt(bpp));
+        Start(bpp);
+        E.ColorDepth = uint8_t(bpp);
+        E.WindowHandle = window;
+        E.BaseDir = base;
+        E.Lightning = std::make_unique<TDLightning>();
+        E.Snow = std::make_unique<TDSnowSystem>();
+        PrepareBattle(tagPictures);
     }
 
-    // Writes a start table over the sample one of `Name` ("units05.dat").
-    void WriteTable(const std::string& Name, const sampledata::UnitsTable& T) {
-        WriteBytes(Name, sampledata::EncodeUnits(T));
-    }
-    void WriteBytes(const std::string& Name, const std::vector<uint8_t>& Bytes) {
-        std::ofstream out(data.path() / "CONFIG" / Name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
-    }
-    // The messages queued now, taken off the queue in order.
-    std::vector<plat::MSG> TakeQueue() {
-        std::vector<plat::MSG> out;
-        plat::Application& app = platform.app;
-        auto previous = app.OnMessage;
-        app.OnMessage = [&out](plat::MSG& m) {
-            out.push_back(m);
-            return true;
-        };
-        while (app.Pending() > 0)
-            app.ProcessMessages();
-        app.OnMessage = previous;
-        return out;
+    // The first level's pictures in place of the menus', a mission-1 view
+    // with the local tank in it and the mouse off everything.
+    void PrepareBattle(bool tagPictures) {
+        SetEngine(&E);
+        LoadLevel(1);
+        if (tagPictures) TagPictures();
+        E.VideoRequested = false;
+        E.MissionLoaded = true;
+        E.Mission = 1;
+        E.Snow->Init();
+        E.PlayerHullSurface = 19;
+        E.PlayerTurretSurface = 20;
+        E.ViewX = 600;
+        E.ViewY = 700;
+        MakePlayer(900, 950);
+        // The mouse over a point clear of everything.
+        E.CursorSprite().SetX(20);
+        E.CursorSprite().SetY(460);
+        ClearBack();
     }
 
-    std::filesystem::path ConfigFile(const std::string& Name) const {
-        return data.path() / "CONFIG" / Name;
+    // The colour picture N is painted in.
+    uint32_t Tag(int32_t n) const { return dd.Bpp == 8 ? uint32_t(n + 2) : uint32_t(0x1000 + n); }
+
+    void TagPictures() {
+        for (int32_t n = 0; n <= 100; ++n)
+            if (dd.MainSurfaces[n])
+                dd_test::Paint(dd.MainSurfaces[n], [&](int32_t, int32_t) { return Tag(n); });
     }
 
-    testing_support::DeterministicPlatform platform;
-    testing_support::TempDir data;
-    std::unique_ptr<TDDService> dd = std::make_unique<TDDService>();
-    std::unique_ptr<TDGameEngine> engine = std::make_unique<TDGameEngine>();
+    // The picture whose colour the back buffer shows at (x, y); -1 for none.
+    int32_t PictureAt(int32_t x, int32_t y) const {
+        const uint32_t v = dd_test::PixelOf(*dd.BackBuffer, x, y);
+        for (int32_t n = 0; n <= 100; ++n)
+            if (v == Tag(n)) return n;
+        return -1;
+    }
+    int32_t PictureAt(const TRect& r) const {
+        return PictureAt((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+    uint32_t Pixel(int32_t x, int32_t y) const { return dd_test::PixelOf(*dd.BackBuffer, x, y); }
+
+    void ClearBack() {
+        dd_test::Paint(dd.BackBuffer, [](int32_t, int32_t) { return 0u; });
+    }
+
+    // The local tank as the level set-up places it.
+    TDPlayerTank& MakePlayer(int32_t x, int32_t y) {
+        TDPlayerTank& p = E.PlayerTanks[1];
+        p = TDPlayerTank{};
+        p.TDTank::Init(x, y, E.ViewX, E.ViewY, 0, 0, true);
+        p.InitAI(200, AI_PATROL, 0);
+        p.Init(E.ViewX, E.ViewY, -2);
+        p.DamageTable = 1;
+        p.Solid = true;
+        p.SetBlastRadii(25, 10);
+        return p;
+    }
+
+    // Computer tank k of the given type, standing and armed as set up.
+    TDTank& MakeTank(int32_t k, uint8_t type, int32_t x, int32_t y) {
+        TDTank& t = E.Tanks[k];
+        t = TDTank{};
+        t.Init(x, y, E.ViewX, E.ViewY, 0, type, true);
+        t.InitAI(100, AI_IDLE, 0);
+        t.SetBlastRadii(25, 10);
+        t.Solid = true;
+        if (E.UnitsData.nt <= k) E.UnitsData.nt = uint8_t(k + 1);
+        return t;
+    }
+
+    TDTower& MakeTower(int32_t j, uint8_t kind, int32_t x, int32_t y) {
+        TDTower& t = E.Towers[j];
+        t = TDTower{};
+        t.InitSprite(x, y, E.ViewX, E.ViewY, kind);
+        t.Init(100, 0, 0);
+        if (E.UnitsData.ntow <= j) E.UnitsData.ntow = uint8_t(j + 1);
+        return t;
+    }
+
+    TDArtillery& MakeHowitzer(int32_t h, int32_t x, int32_t y) {
+        TDArtillery& a = E.Artillery[h];
+        a = TDArtillery{};
+        a.InitSprite(x, y, E.ViewX, E.ViewY, TOWER_HOWITZER);
+        a.Init(100, 0, 0);
+        if (E.UnitsData.nm <= h) E.UnitsData.nm = uint8_t(h + 1);
+        return a;
+    }
+
+    // Puts the mouse over world point (x, y): the beam target is 5 pixels
+    // right and below the cursor sprite's corner.
+    void AimAt(int32_t x, int32_t y) {
+        E.CursorSprite().SetX(x - E.ViewX - 5);
+        E.CursorSprite().SetY(y - E.ViewY - 5);
+    }
+
+    // Level n's pictures in place of the current ones, tagged.
+    void UseLevel(uint8_t n) {
+        LoadLevel(n);
+        TagPictures();
+    }
+
+    plat::SeededRandom random{12345};
+    TDGameEngine E;
 };
 
 } // namespace battle_testing

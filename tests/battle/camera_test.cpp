@@ -1,10 +1,10 @@
 // The view following the local tank, and the plane rectangles of a view.
 #include "battle/camera.h"
-#include "tests/battle/battle_fixture.h"
+#include "tests/battle/setup_fixture.h"
 
-using namespace battle_testing;
+using namespace setup_testing;
 
-class CameraTest : public BattleTest {
+class CameraTest : public SetupTest {
 protected:
     // The tank at screen (SX, SY) for the view (VX, VY), last stepped (DX, DY).
     void Place(int32_t VX, int32_t VY, int32_t SX, int32_t SY, int8_t DX, int8_t DY) {

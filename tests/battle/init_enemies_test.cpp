@@ -1,9 +1,9 @@
 // The computer units a start table gives each mission: types, health, arms,
 // the held and moved tanks, the extra and changed towers, and the quads.
 #include "battle/level_setup.h"
-#include "tests/battle/battle_fixture.h"
+#include "tests/battle/setup_fixture.h"
 
-using namespace battle_testing;
+using namespace setup_testing;
 
 namespace {
 
@@ -25,7 +25,7 @@ sampledata::UnitsTable Row(int N) {
 
 } // namespace
 
-class InitEnemiesTest : public BattleTest {
+class InitEnemiesTest : public SetupTest {
 protected:
     void Load(uint8_t Mission, uint8_t File = 0) {
         E().Mission = Mission;

@@ -1,14 +1,15 @@
 // The three level loaders: what each mission holds after loading, that a
 // level repeats itself exactly, the map-set reuse, the network map, and the
 // loads that cannot be done.
+#include "battle/battle.h"
 #include "battle/level_loading.h"
 #include "battle/level_setup.h"
 #include "battle/set_pieces.h"
-#include "tests/battle/battle_fixture.h"
+#include "tests/battle/setup_fixture.h"
 
 #include <sstream>
 
-using namespace battle_testing;
+using namespace setup_testing;
 
 namespace {
 
@@ -118,7 +119,7 @@ constexpr int kBuildingObstacles[11] = {0, 0, 0, 8, 4, 0, 7, 0, 1, 0, 0};
 
 } // namespace
 
-class LevelLoadingTest : public BattleTest {
+class LevelLoadingTest : public SetupTest {
 protected:
     // Mission M as the campaign reaches it from the mission before.
     void Reach(uint8_t M) {
@@ -199,6 +200,10 @@ TEST_F(LevelLoadingTest, EachMissionLoadsItsOwnUnitsAndNothingOfTheLevelBefore) 
                       E().MissionObjects.MineTable[m].MinePoints[k + 1]);
         }
         EXPECT_EQ(E().MsgTimer, m == 1 ? 0 : 2000);
+        const TDBattleTally tally = ReadBattleTally(E());
+        EXPECT_EQ(tally.TankCount, D.nt);
+        EXPECT_EQ(tally.TowerCount, D.ntow);
+        EXPECT_FALSE(tally.LabDestroyed);
     }
     EXPECT_EQ(platform.LogText(), "1\r\n"); // no failure
 }

@@ -1,14 +1,14 @@
 // The local tank's start, arms and look for each level, and the remote
 // tanks of the network game.
 #include "battle/level_setup.h"
-#include "tests/battle/battle_fixture.h"
+#include "tests/battle/setup_fixture.h"
 
-using namespace battle_testing;
+using namespace setup_testing;
 
-class PlayerTankSetup : public BattleTest {
+class PlayerTankSetup : public SetupTest {
 protected:
     void SetUp() override {
-        BattleTest::SetUp();
+        SetupTest::SetUp();
         InitTankTemplates(E().TankTemplates, 0, 0, 0);
     }
     TDPlayerTank& P() { return E().PlayerTanks[1]; }

@@ -2,11 +2,11 @@
 // specials, the scripted events and the bonus items that come back.
 #include "battle/level_setup.h"
 #include "battle/set_pieces.h"
-#include "tests/battle/battle_fixture.h"
+#include "tests/battle/setup_fixture.h"
 
-using namespace battle_testing;
+using namespace setup_testing;
 
-class SetPiecesTest : public BattleTest {
+class SetPiecesTest : public SetupTest {
 protected:
     void Mission(uint8_t M) {
         E().Mission = M;

@@ -1,11 +1,11 @@
 // The start-table file: its layout, its names, and what a missing, short or
 // over-full table does.
 #include "battle/level_setup.h"
-#include "tests/battle/battle_fixture.h"
+#include "tests/battle/setup_fixture.h"
 
 #include <cstring>
 
-using namespace battle_testing;
+using namespace setup_testing;
 
 namespace {
 
@@ -110,7 +110,7 @@ TEST(UnitsFileNames, LevelsReadTheirOwnFileAndTheNetworkGameItsOwn) {
         EXPECT_EQ(UnitsFileName("/d", c.network, c.n), c.name) << int(c.n);
 }
 
-class UnitsFileRead : public BattleTest {};
+class UnitsFileRead : public SetupTest {};
 
 TEST_F(UnitsFileRead, SampleTablesOfEveryLevelAndTheNetworkRead) {
     for (uint8_t n = 1; n <= 10; ++n) {
