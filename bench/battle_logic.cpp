@@ -3,16 +3,18 @@
 // risen gun towers and 7 howitzers; and the same frame with 1 to 31 tanks,
 // to see how it grows with them. The sounds the units post are drained apart
 // from the timing.
+#include "ratios.h"
+
 #include "battle/game_logic.h"
 #include "battle/level_setup.h"
 #include "battle/set_pieces.h"
 #include "display/map_layout.h"
 #include "display/log.h"
 #include "display/tables.h"
+#include "engine/engine.h"
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/random.h"
-#include "engine/engine.h"
 #include "tools/sampledata/config.h"
 #include "tools/sampledata/maps.h"
 #include "tools/sampledata/units.h"
@@ -146,7 +148,6 @@ void RunFrames(benchmark::State& State, int32_t Tanks, int32_t Towers, int32_t H
             State.ResumeTiming();
         }
     }
-    State.SetComplexityN(Tanks);
     State.counters["tanks"] = Tanks;
     plat::SetApp(nullptr);
     plat::SetRandomSource(nullptr);
@@ -177,7 +178,22 @@ BENCHMARK(GrowingTanks)
     ->Arg(16)
     ->Arg(24)
     ->Arg(31)
-    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::RatioReporter r;
+    bench::RunAll(argc, argv, r, 5);
+    const double one = r.Time("GrowingTanks/1");
+    std::printf("\nprocessor time, medians, one run\n");
+    std::printf("full battle (31 tanks, 21 towers, 7 howitzers): %.1f us a frame = %.4f of a "
+                "60 Hz frame\n",
+                r.Time("FullBattle"), r.Time("FullBattle") / 16666.7);
+    std::printf("empty battle: %.2f us a frame\n", r.Time("NoUnits"));
+    for (int n : {2, 4, 8, 16, 24, 31}) {
+        const std::string name = "GrowingTanks/" + std::to_string(n);
+        std::printf("%2d tanks: %.1f us = %.1f x one tank (%.2f x linear)\n", n, r.Time(name),
+                    r.Ratio(name, "GrowingTanks/1"), one > 0 ? r.Time(name) / (n * one) : 0.0);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
