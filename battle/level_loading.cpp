@@ -31,7 +31,7 @@ void RefuseLevel(TDGameEngine& E, const std::string& Why) {
     E.MissionLoaded = false;
     E.NetGameRunning = false;
     E.NetGameLoaded = false;
-    E.SetScreen(true, false, false, false, false, false, false);
+    E.SetScreen(Screen::MainMenu);
 }
 
 // Everything the load depends on from outside, checked before anything
@@ -154,7 +154,7 @@ void StartCampaign(TDGameEngine& E) {
     TDDService& dd = DDService();
     SuperBarrel(E);
     E.Mission = 1;
-    E.SetScreen(false, true, false, false, false, false, false);
+    E.SetScreen(Screen::Mission);
     E.BackgroundShown = false;
     E.NetGameRunning = false;
     E.NetGameLoaded = false;
@@ -240,7 +240,7 @@ void LoadNextLevel(TDGameEngine& E) {
     InitMineTable(E, E.Mission);
     PlaceMines(E);
     E.MissionFadeIn = 1;
-    E.SetScreen(false, true, false, false, false, false, false);
+    E.SetScreen(Screen::Mission);
     PlaceOrdersPicture(E, E.Mission);
     E.MapSetLevel = E.Mission;
     E.OverlayFrames = 0;
@@ -266,7 +266,7 @@ void LoadNetworkLevel(TDGameEngine& E, uint8_t Map, uint8_t) {
     InitMineTable(E, Map);
     PlaceMines(E);
     E.MissionFadeIn = 1;
-    E.SetScreen(false, false, false, false, false, false, false);
+    E.SetScreen(Screen::None);
     E.MapSetLevel = Map;
     E.OverlayFrames = 0;
     E.MissionLoaded = true;
