@@ -5,6 +5,7 @@
 // Beams are dealt by the scene while they are drawn, not here; the local
 // tank is moved later in the frame by the input step.
 #pragma once
+#include "battle/battle.h"
 #include "battle/unit_quads.h"
 #include "display/common.h"
 
@@ -27,9 +28,9 @@ struct TDFrameSnapshot {
 
 TDFrameSnapshot TakeFrameSnapshot(TDGameEngine& E);
 
-// One frame of the battle; it must run before the screen positions are
-// updated and the scene is drawn, which show the state it leaves.
-void ProcessGameLogic(TDGameEngine& E);
+// ProcessGameLogic (battle.h) is one frame of the battle; it must run before
+// the screen positions are updated and the scene is drawn, which show the
+// state it leaves.
 
 // The weapon kind a computer tank's main shell deals the local tank, by the
 // tank's type and the mission; false where that shell hurts nobody.
