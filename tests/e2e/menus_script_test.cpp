@@ -175,8 +175,9 @@ const std::string kName = "IVAN\xC8"; // the last letter is a Cyrillic one
 
 void NewPlayerRun::Play() {
     InputScript s;
-    // The start-up video ends at once; the player selection is up by frame 3.
-    s.Wait(4);
+    // Escape skips the start-up videos; the player selection is up by frame 3.
+    s.Press(VK_ESCAPE);
+    s.Wait(2);
     s.Capture(Shot("start"));
 
     // 1. A name for the first box, committed with Enter, and Novice.
@@ -252,7 +253,8 @@ void NewPlayerRun::Play() {
     Click(s, VideoButton);
     s.Click(EightBppBox.x, EightBppBox.y);
     s.CursorRestarted();
-    s.Wait(6);
+    s.Press(VK_ESCAPE); // the start-up videos again
+    s.Wait(4);
     s.Capture(Shot("start_8bpp"));
     PickFirstPlayer(s);
     Click(s, OptionsButton);
@@ -260,7 +262,8 @@ void NewPlayerRun::Play() {
     Snap(s, "options_video_8bpp");
     s.Click(SixteenBppBox.x, SixteenBppBox.y);
     s.CursorRestarted();
-    s.Wait(6);
+    s.Press(VK_ESCAPE); // the start-up videos again
+    s.Wait(4);
     s.Capture(Shot("start_16bpp"));
     PickFirstPlayer(s);
 
@@ -413,7 +416,7 @@ TEST_F(NewPlayerRun, EachRestartShowsTheNamedPlayer) {
 TEST_F(NewPlayerRun, SettingsKeepWhatWasChanged) {
     TDConfigList list;
     std::string error;
-    ASSERT_TRUE(list.LoadFromFile((Data() / "CONFIG" / "config.ini").string(), &error)) << error;
+    ASSERT_TRUE(list.LoadFromFile((Data() / "CONFIG" / "config.ini").string(), error)) << error;
     const std::map<std::string, std::string> want = {
         {"sound", "0"}, {"esound", "0"}, {"volume", "60"},      {"bpp", "16"},
         {"tank", "0"},  {"map", "0"},    {"addr", "127.0.0.1"},
