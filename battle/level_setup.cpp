@@ -330,7 +330,8 @@ bool ReadUnitsFile(const std::string& BaseDir, bool Network, uint8_t N, TDUnitsD
     std::vector<uint8_t> bytes;
     std::string clamped;
     std::string reason;
-    if (!plat::ReadWholeFile(name, bytes)) {
+    std::string error;
+    if (!plat::ReadWholeFile(name, bytes, error)) {
         const bool exists = plat::FileExists(name);
         reason = exists ? "файл не читается" : "файл не найден";
         Why = "Cannot read the enemy start table " + shown +
