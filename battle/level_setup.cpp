@@ -344,13 +344,13 @@ bool ReadUnitsFile(const std::string& BaseDir, bool Network, uint8_t N, TDUnitsD
               std::to_string(TDUnitsData::kFileSize) + " a table needs";
     } else {
         if (!clamped.empty())
-            WriteLog(0, "Стартовые координаты противника " + name + " : число сверх массива (" +
+            WriteLog(0, "Стартовые координаты противника " + shown + " : число сверх массива (" +
                             clamped + ")",
                      LOG_FAIL);
         WriteLog(0, "Загрузка стартовых координат противника ", LOG_OK);
         return true;
     }
-    WriteLog(0, "Невозможно загрузить стартовые координаты противника " + name + " : " + reason,
+    WriteLog(0, "Невозможно загрузить стартовые координаты противника " + shown + " : " + reason,
              LOG_FAIL);
     return false;
 }
