@@ -25,23 +25,6 @@ void CalcBackgroundRects(TDGameEngine&) {
     Pending("CalcBackgroundRects");
 }
 
-// No page, no overlay, no message; the script decides nothing.
-void DrawBriefingPage(TDGameEngine&, int32_t, int32_t) {
-    Pending("DrawBriefingPage");
-}
-void DrawOrdersOverlay(TDGameEngine&) {
-    Pending("DrawOrdersOverlay");
-}
-void RunMissionScript(TDGameEngine&, int32_t) {
-    Pending("RunMissionScript");
-}
-void DrawDebriefing(TDGameEngine&, int32_t, int32_t) {
-    Pending("DrawDebriefing");
-}
-void DrawMissionMessage(TDGameEngine&, int32_t, int32_t) {
-    Pending("DrawMissionMessage");
-}
-
 // No level is loaded: MissionLoaded and NetGameLoaded stay clear, so there is
 // no local tank to drive.
 void StartCampaign(TDGameEngine&) {
