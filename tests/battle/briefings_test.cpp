@@ -111,6 +111,11 @@ protected:
         E.Fonts[0].InitSmall();
         // The orders picture as the loaders place it.
         E.Items[kOrdersItem].Place(20, 20, 0, 0, 200, 60, 1, 1);
+        // The board as the start-up sets it up.
+        TDSprite& board = E.BriefingBoardSprite;
+        board.Init(20, -10, 604, 346);
+        board.SetFramesX(1);
+        board.SetFramesY(1);
         E.OrdersOverlay = true;
         E.OverlayFrames = 0;
         E.BriefingPage = 1;
@@ -163,6 +168,7 @@ TEST_F(OrdersTest, APauseBeforeTheTenthFrameEndsTheOverlaySilentlyOnItsPage) {
 
 TEST_F(OrdersTest, NewOrdersWhileTheOverlayIsUpTurnThePageAndStartAgain) {
     for (int i = 0; i < 120; ++i) DrawOrdersOverlay(E);
+    Posted(*app, WM_PLAYSOUND); // the first orders' signal
     RaiseOrdersOverlay(E);
     EXPECT_EQ(E.BriefingPage, 2);
     int signals = 0;
@@ -176,7 +182,7 @@ TEST_F(OrdersTest, NewOrdersWhileTheOverlayIsUpTurnThePageAndStartAgain) {
 }
 
 TEST_F(OrdersTest, PagesAndMessagesAreDrawnOnTheirLines) {
-    // The small font's glyphs are 12 rows high: a line's text spans its y
+    // The small font's cells are 16 rows high: a line's text spans its y
     // and the rows below it.
     struct Case {
         const char* what;
@@ -197,7 +203,7 @@ TEST_F(OrdersTest, PagesAndMessagesAreDrawnOnTheirLines) {
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows.front(), c.firstRow);
         EXPECT_TRUE(std::count(rows.begin(), rows.end(), c.lastLineY));
-        EXPECT_LT(rows.back(), c.lastLineY + 15);
+        EXPECT_EQ(rows.back(), c.lastLineY + 15); // the last line's glyphs end there
     }
 }
 

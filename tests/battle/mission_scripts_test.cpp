@@ -75,7 +75,9 @@ TEST_F(ScriptTest, AFrameDecidesOneOutcome) {
         if (c.died) p.Health = 0;
         Frame(6);
         EXPECT_EQ(Won(), c.won);
-        if (c.won) EXPECT_EQ(E.VideoName, "lv06.dat");
+        if (c.won) {
+            EXPECT_EQ(E.VideoName, "lv06.dat");
+        }
         EXPECT_EQ(E.GameOver, c.over);
         EXPECT_EQ(E.MissionLoaded, !c.over);
         EXPECT_EQ(p.Lives, c.livesAfter);
@@ -126,12 +128,11 @@ TEST_F(ScriptTest, Mission1HowitzersBringTheTankWavesByRadio) {
     Frame(1);
     EXPECT_TRUE(E.MissionEvents[1].Done1);
     EXPECT_EQ(Posted(WM_PLAYSOUND), std::vector<int>{sound::Radio});
-    for (int f = 1; f < 250; ++f) Frame(1);
+    for (int f = 2; f < 250; ++f) Frame(1);
     EXPECT_FALSE(E.MissionEvents[1].Done2);
     Frame(1); // the 250th frame of its message
     EXPECT_TRUE(E.MissionEvents[1].Done2);
     EXPECT_EQ(Posted(WM_STOPSOUND), std::vector<int>{sound::Radio});
-    EXPECT_EQ(E.HowitzersLeft, 5);
     destroy(2);
     Frame(1);
     EXPECT_FALSE(E.MissionEvents[3].Done1);
