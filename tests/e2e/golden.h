@@ -21,16 +21,11 @@ inline bool Regenerating() {
     return v && *v && std::string(v) != "0";
 }
 
-// Every channel of every pixel within `slack` of the golden (0: exactly).
-inline void ExpectMatches(const std::vector<uint8_t>& rgb, int32_t width, int32_t height,
-                          const std::string& name, int slack = 0) {
+// Pixels of a picture with a channel more than `slack` away from the golden.
+inline void ExpectClose(const std::vector<uint8_t>& rgb, int32_t width, int32_t height,
+                        const std::string& name, int slack) {
     const std::filesystem::path file = PathOf(name);
     std::string error;
-    if (Regenerating()) {
-        std::filesystem::create_directories(file.parent_path());
-        ASSERT_TRUE(plat::WritePng(file.string(), rgb.data(), width, height, error)) << error;
-        return;
-    }
     std::vector<uint8_t> want;
     int32_t w = 0, h = 0;
     ASSERT_TRUE(plat::ReadPng(file.string(), want, w, h, error))
@@ -46,6 +41,20 @@ inline void ExpectMatches(const std::vector<uint8_t>& rgb, int32_t width, int32_
         off += worst > slack;
     }
     EXPECT_EQ(off, 0u) << name << ": " << off << " pixels differ from " << file;
+}
+
+// Exactly the golden; with HALVORN_REGENERATE_GOLDEN set the picture
+// becomes the golden.
+inline void ExpectMatches(const std::vector<uint8_t>& rgb, int32_t width, int32_t height,
+                          const std::string& name) {
+    if (Regenerating()) {
+        const std::filesystem::path file = PathOf(name);
+        std::string error;
+        std::filesystem::create_directories(file.parent_path());
+        ASSERT_TRUE(plat::WritePng(file.string(), rgb.data(), width, height, error)) << error;
+        return;
+    }
+    ExpectClose(rgb, width, height, name, 0);
 }
 
 } // namespace golden
