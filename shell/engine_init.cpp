@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "shell/config.h"
+#include "engine/net_game.h"
 #include "shell/engine.h"
 
 using namespace plat;
@@ -192,7 +193,7 @@ struct Steps {
     void GameOptions() { E.SetGameOptions(Settings.BadMode ? 1 : 0, Settings.SuperBarrel ? 1 : 0); }
     void Movie() { NotePendingStep("movie player"); }
     void LogoVideo() { E.PlayVideo("vormis.dat", 0, 7, 1); }
-    void NetPlayers() { NotePendingStep("network players"); }
+    void NetPlayers() { ResetNetPlayers(E); }
     void Selectors() {
         const TDWindow& host = E.Windows[11];
         SetUpSprite(E.ModelSelector, host.X + 31, host.Y + 51, 80, 80, 10, 1, 0, 0);

@@ -57,7 +57,6 @@ TEST_F(EngineInitTest, StepsRunInOrderWithThePendingOnesInTheirPlaces) {
         "pending: movie player",
         "logo video",
         "network players",
-        "pending: network players",
         "selectors",
         "tank templates",
         "player surfaces",

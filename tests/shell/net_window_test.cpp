@@ -39,6 +39,7 @@ protected:
         ResetNetPlayers(*engine);
         ResetRemoteTanks(*engine);
         engine->Net.NetMap = 3;
+        engine->NetGameLoaded = true;
         engine->Net.NetModels[1] = 2;
         window = std::make_unique<THalvorn>(platform.app, std::make_unique<plat::RecordingSoundBackend>());
         window->SetNetPort(0);
@@ -343,6 +344,7 @@ TEST_F(JoinTest, TheWelcomeIsTakenOnlyWhenWholeThenTheHostsMessagesOnceLoaded) {
     peerNet.Send(host->id, Bytes{4, 7, 2}.data(), 3);
     Settle();
     EXPECT_FALSE(engine->Net.ClientConnected);
+    engine->NetGameLoaded = false;
     const Bytes rest{1, 4, 0, 0};
     const Bytes more = {3, '3'};
     const Bytes hostState = State(2, 1500, 1600);
