@@ -395,7 +395,9 @@ TEST_F(ControllerTest, ColourDepthChangeRestartsTheEngineAndForgetsTheNetworkGam
     EXPECT_NE(Config().find(eight ? "bpp=16\r\n" : "bpp=8\r\n"), std::string::npos) << Config();
     EXPECT_TRUE(Ran("begin"));
     EXPECT_TRUE(Ran("pending: ResetRemoteTanks"));
-    EXPECT_EQ(engine->Net.NetPlayerCount, 0);
+    // This machine alone in the players' table, as after the first start-up.
+    EXPECT_EQ(engine->Net.NetPlayerCount, 1);
+    EXPECT_FALSE(engine->Net.InUse[1]);
     EXPECT_FALSE(engine->Net.IsHost);
     EXPECT_FALSE(engine->NetGameLoaded);
     // The start-up state again, the logo video asked for.
