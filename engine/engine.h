@@ -13,9 +13,10 @@
 #include "display/sprite.h"
 #include "display/widgets.h"
 #include "display/window_commands.h"
-#include "engine/net_players.h"
 #include "engine/mission_objects.h"
+#include "engine/net_players.h"
 #include "engine/player_records.h"
+#include "engine/scene_state.h"
 #include "engine/units_data.h"
 #include "objects/artillery.h"
 #include "objects/collision.h"
@@ -236,8 +237,8 @@ struct TDGameEngine {
     // menu state
     bool CursorOverWindow = false;
 
-    // effects: `LaserBursts` comes with the beams, the HUD's last shown
-    // values with the HUD.
+    // effects: the laser bursts and the HUD's last shown values
+    TDSceneState Scene;
     int32_t SnowDriftX = 0;
     int32_t SnowDriftY = 0;
     std::unique_ptr<TDLightning> Lightning;
