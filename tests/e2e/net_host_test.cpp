@@ -103,7 +103,8 @@ protected:
         fs::copy(testing_support::SampleData(), work.path() / "data", fs::copy_options::recursive);
         port = FreePort();
         InputScript s;
-        s.Wait(4);
+        s.Press(27); // Escape skips the start-up videos
+        s.Wait(2);
         auto click = [&](Point p) {
             s.Click(p.x, p.y);
             s.Wait(2);
