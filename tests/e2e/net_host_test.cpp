@@ -212,9 +212,12 @@ TEST_F(HostProcess, ThreeJoinTheFourthIsRefusedAndEveryoneSeesEveryone) {
     EXPECT_EQ(b.got[0][2], 2);
     EXPECT_EQ(c.got[0][2], 3);
     // The later ones heard of the earlier ones, and the earlier of the later.
-    EXPECT_NE(std::find(c.got.begin(), c.got.end(), Bytes{3, '3'}), c.got.end());
-    EXPECT_NE(std::find(c.got.begin(), c.got.end(), Bytes{3, '4'}), c.got.end());
-    EXPECT_NE(std::find(a.got.begin(), a.got.end(), Bytes{3, '5'}), a.got.end());
+    auto heard = [](const Peer& p, const Bytes& m) {
+        return std::find(p.got.begin(), p.got.end(), m) != p.got.end();
+    };
+    EXPECT_TRUE(Until([&] {
+        return heard(c, {3, '3'}) && heard(c, {3, '4'}) && heard(a, {3, '5'});
+    }));
 
     Peer& fourth = Join();
     EXPECT_TRUE(Until([&] { return fourth.closed; }));

@@ -170,8 +170,8 @@ TEST_F(NetWindowTest, EveryoneLearnsOfEveryoneElse) {
     Send(a, State(3, 600, 700));
     Settle();
     Peer& b = Join();
+    ASSERT_TRUE(RoundsUntil([&] { return b.got.size() >= 4 && StatesOf(a, 2).size() >= 2; }));
     // The newcomer hears of player 3 and where he is, and of the host's tank.
-    ASSERT_GE(b.got.size(), 4u);
     EXPECT_EQ(b.got[1], (Bytes{3, '3'}));
     ASSERT_EQ(StatesOf(b, 3).size(), 1u);
     EXPECT_EQ(StatesOf(b, 3)[0].X, 600);
