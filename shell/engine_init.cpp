@@ -1,14 +1,13 @@
 // The engine's start-up, step by step. It runs once while the main window is
 // created, and again from the start after a change of colour depth.
-//
-// A step whose work belongs to a module not written yet is a named pending
-// step: it does nothing but let a watching test see where it stands.
+#include "battle/battle.h"
 #include "display/dd_service.h"
 #include "display/log.h"
+#include "engine/engine.h"
+#include "engine/network.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "shell/config.h"
-#include "shell/engine.h"
 
 using namespace plat;
 
@@ -115,7 +114,7 @@ struct Steps {
         E.GameOverTick = GetTickCount();
     }
     void Window() { E.WindowHandle = Wnd; }
-    void StartTable() { NotePendingStep("start table"); }
+    void StartTable() { LoadUnitsFile(E, 9); }
     void ReadSettings() {
         TDSettingsError error;
         if (!LoadSettings(Folder, ConfigList, Settings, error)) throw TDStartupError(error.Text());
@@ -145,8 +144,10 @@ struct Steps {
         dd.PrepareMainResources(0);
     }
     void StartSound() { plat::PostMessage(E.WindowHandle, WM_PLAYSOUND, 9, 0); }
-    void UnitCounts() { NotePendingStep("start table counts"); }
-    void PlayerTank() { NotePendingStep("player tank"); }
+    // The start table's counts go to the log as a success entry, which the
+    // log does not record.
+    void UnitCounts() {}
+    void PlayerTank() { SetupPlayerTank(E, 1); }
     void NotDone() { E.IdleDone = false; }
     void ClearScreen() {
         TDDService& dd = DDService();
@@ -190,9 +191,11 @@ struct Steps {
         E.AuthorScreen = false;
     }
     void GameOptions() { E.SetGameOptions(Settings.BadMode ? 1 : 0, Settings.SuperBarrel ? 1 : 0); }
-    void Movie() { NotePendingStep("movie player"); }
+    // The movie player is reached through engine/movie.h; the one that never
+    // plays needs nothing made.
+    void Movie() {}
     void LogoVideo() { E.PlayVideo("vormis.dat", 0, 7, 1); }
-    void NetPlayers() { NotePendingStep("network players"); }
+    void NetPlayers() { ResetNetPlayers(E); }
     void Selectors() {
         const TDWindow& host = E.Windows[11];
         SetUpSprite(E.ModelSelector, host.X + 31, host.Y + 51, 80, 80, 10, 1, 0, 0);

@@ -2,9 +2,11 @@
 // the cursor, the volume slider and the keys that act anywhere (Esc, Enter,
 // pause, the credits chord).
 #include "platform/input.h"
+#include "battle/battle.h"
 #include "display/log.h"
+#include "engine/engine.h"
+#include "engine/network.h"
 #include "shell/config.h"
-#include "shell/engine.h"
 #include "shell/menu_controller.h"
 
 #include <algorithm>
@@ -36,7 +38,6 @@ void WriteKeyBindings(TDGameEngine& E, InputComponent& In) {
 }
 
 void MovementAndWeapons(TDGameEngine& E, const InputStateSet& S) {
-    const TDControllerLinks& L = ControllerLinks();
     E.MoveFlags = 0;
     E.SnowDriftX = 0;
     E.SnowDriftY = 0;
@@ -58,14 +59,13 @@ void MovementAndWeapons(TDGameEngine& E, const InputStateSet& S) {
     }
     TDPlayerTank* tank = LocalTank(E);
     if (!tank) return;
-    if (!AskLink<bool>(L.WeaponProjectileActive, "WeaponProjectileActive", E)) {
+    if (!tank->WeaponProjectileActive()) {
         for (int32_t w = 1; w <= 5; ++w)
-            if (S.Contains(InputButton(w + 2)))
-                AskLink<void, int32_t>(L.SelectWeapon, "SelectWeapon", E, w);
+            if (S.Contains(InputButton(w + 2))) tank->SelectWeapon(w);
         if (S.Contains(kNextWeapon)) {
             tank->CurrentWeapon =
-                static_cast<int8_t>(NextWeapon(tank->CurrentWeapon, [&E, &L](int32_t w) {
-                    return AskLink<bool, int32_t>(L.HasWeapon, "HasWeapon", E, w);
+                static_cast<int8_t>(NextWeapon(tank->CurrentWeapon, [tank](int32_t w) {
+                    return tank->HasWeapon(static_cast<uint8_t>(w));
                 }));
             if (tank->CurrentWeapon != 5) tank->Weapon5Held = false;
         }
@@ -123,7 +123,6 @@ void VolumeSlider(TDGameEngine& E) {
 void TDGameEngine::ProcessInput() {
     if (!Input) return;
     InputComponent& in = *Input;
-    const TDControllerLinks& L = ControllerLinks();
 
     if (KeysPending) {
         WriteKeyBindings(*this, in);
@@ -156,10 +155,9 @@ void TDGameEngine::ProcessInput() {
     if ((leftDown || s.Contains(kFire)) && gameRuns && !Paused) {
         TDPlayerTank* tank = LocalTank(*this);
         if (tank && !tank->WreckSoundPosted) {
-            AskLink<void, int32_t, int32_t, int32_t>(L.Fire, "Fire", *this, CursorX + ViewX + 5,
-                                                     CursorY + ViewY + 5, 0);
+            tank->Fire(CursorX + ViewX + 5, CursorY + ViewY + 5, ViewX, ViewY, FIRE_MAIN_GUN);
             Net.NetFired = true;
-            if (AskLink<bool>(L.TakeFired, "TakeFired", *this)) PlaySound(*this, 0);
+            if (tank->TakeFired()) PlaySound(*this, 0);
         }
     }
 
@@ -168,12 +166,11 @@ void TDGameEngine::ProcessInput() {
     if (gameRuns && !Paused) {
         TDPlayerTank* tank = LocalTank(*this);
         if (tank && !tank->WreckSoundPosted && tank->CurrentWeapon == 5 && tank->Weapon5Held &&
-            AskLink<bool, int32_t>(L.HasWeapon, "HasWeapon", *this, 5) &&
-            AskLink<int32_t, int32_t>(L.GetWeaponAmmo, "GetWeaponAmmo", *this, 5) != 0) {
+            tank->HasWeapon(5) && tank->GetWeaponAmmo(5) != 0) {
             TDSprite& cursor = CursorSprite();
-            AskLink<void, int32_t, int32_t, int32_t>(L.Fire, "Fire", *this, cursor.X + ViewX + 5,
-                                                     cursor.Y + ViewY + 5, 1);
-            if (AskLink<bool>(L.WeaponFiring, "WeaponFiring", *this)) PlaySound(*this, 37);
+            tank->Fire(cursor.X + ViewX + 5, cursor.Y + ViewY + 5, ViewX, ViewY,
+                       FIRE_CURRENT_WEAPON);
+            if (tank->WeaponFiring()) PlaySound(*this, 37);
         }
     }
 
@@ -184,19 +181,18 @@ void TDGameEngine::ProcessInput() {
 }
 
 void TDGameEngine::UpdatePlayer(uint8_t Flags) {
-    const TDControllerLinks& L = ControllerLinks();
     TDPlayerTank* tank = LocalTank(*this);
-    if (NetGameRunning &&
-        (AskLink<bool>(L.TankInMotion, "TankInMotion", *this) || (tank && tank->BlastRunning)))
-        AskLink<void, int32_t>(L.SendNetMessage, "SendNetMessage", *this, 2);
-    AskLink<void>(L.CheckPlayerCollisions, "CheckPlayerCollisions", *this);
-    AskLink<void, uint8_t>(L.Drive, "Drive", *this, Flags);
+    if (!tank) return;
+    if (NetGameRunning && (tank->GetMoveDirection() != 0 || tank->GetTurnDirection() != 0 ||
+                           tank->TurretNeedsTurn() || tank->BlastRunning))
+        SendNetMessage(*this, 2);
+    CheckPlayerCollisions(*this);
+    tank->Drive(ViewX, ViewY, static_cast<int8_t>(Flags), Map, UnitShapes, Obstacles);
     for (int32_t item = 0; item <= 40; ++item)
-        AskLink<void, int32_t>(L.PickUpItem, "PickUpItem", *this, item);
-    const int32_t mines =
-        AskLink<int32_t, int32_t>(L.MineCount, "MineCount", *this, int32_t(Mission));
+        tank->PickUp(Items[item], ViewX, ViewY);
+    const int32_t mines = MineCount(*this, int32_t(Mission));
     for (int32_t m = 0; m < mines; ++m) {
-        AskLink<void, int32_t>(L.RadarCheck, "RadarCheck", *this, m);
-        AskLink<void, int32_t>(L.PickUpMine, "PickUpMine", *this, m);
+        tank->RadarCheck(Mines[m], ViewX, ViewY);
+        tank->PickUp(Mines[m], ViewX, ViewY);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "display/dd_service.h"
 #include "display/log.h"
+#include "engine/engine.h"
 #include "platform/events_sdl.h"
 #include "platform/files.h"
 #include "platform/form.h"
@@ -9,7 +10,6 @@
 #include "platform/msgbox.h"
 #include "platform/options.h"
 #include "platform/random.h"
-#include "shell/engine.h"
 
 #include <algorithm>
 

@@ -2,11 +2,14 @@
 // follows which.
 #include "shell/menu_controller.h"
 
+#include "battle/battle.h"
 #include "display/dd_service.h"
 #include "display/log.h"
+#include "engine/engine.h"
+#include "engine/movie.h"
+#include "engine/network.h"
 #include "platform/msgbox.h"
 #include "shell/config.h"
-#include "shell/engine.h"
 #include "shell/frame.h"
 #include "shell/menus.h"
 
@@ -16,8 +19,6 @@
 using namespace plat;
 
 namespace {
-
-TDControllerLinks g_links;
 
 // A weapon number as the tank's slot accessors take it; a number outside the
 // slots is a RangeError rather than a byte that wraps onto another slot.
@@ -109,7 +110,7 @@ void ChangeColorDepth(TDGameEngine& E, const char* Bpp) {
     E.Net.IsHost = false;
     E.NetGameLoaded = false;
     E.NetGameRunning = false;
-    AskLink<void>(g_links.ResetRemoteTanks, "ResetRemoteTanks", E);
+    ResetRemoteTanks(E);
     const HWND wnd = E.WindowHandle;
     const std::string folder = E.BaseDir;
     try {
@@ -132,10 +133,7 @@ void StartSteps(TDGameEngine& E) {
         E.HostSetup = false;
         ShowButtons(E, 36, 37, false);
         E.NetGameRunning = true;
-        if (FrameLinks().LoadNetworkLevel)
-            FrameLinks().LoadNetworkLevel(E, E.Net.NetMap, E.Net.NetGameType);
-        else
-            NotePendingStep("LoadNetworkLevel");
+        LoadNetworkLevel(E, E.Net.NetMap, E.Net.NetGameType);
         HideSetupWidgets(E);
     }
     if (E.JoinSetup) {
@@ -155,7 +153,7 @@ void NextSteps(TDGameEngine& E) {
     }
     // The mission just won, before the loader moves on to the next one.
     const int32_t won = E.Mission;
-    AskLink<void>(g_links.LoadNextLevel, "LoadNextLevel", E);
+    LoadNextLevel(E);
     if (E.Difficulty == 0) {
         E.Profile.NoviceProgress =
             static_cast<uint8_t>(ProgressAfterWin(E.Profile.NoviceProgress, won));
@@ -190,7 +188,7 @@ void LeftClickButtons(TDGameEngine& E) {
         SetScreenMainMenu(E);
         E.GameMenu = false;
         ShowButtons(E, 31, 33, false);
-        AskLink<void>(g_links.StartCampaign, "StartCampaign", E);
+        StartCampaign(E);
     } else if (clicked(32)) {
         E.SetScreen(false, false, false, false, false, true, false);
         E.GameMenu = false;
@@ -271,7 +269,7 @@ void LeftClickButtons(TDGameEngine& E) {
             if (!clicked(k)) continue;
             if (E.Mission == 2) StopSound(E, 22);
             E.Mission = static_cast<uint8_t>(k - 19);
-            AskLink<void>(g_links.LoadNextLevel, "LoadNextLevel", E);
+            LoadNextLevel(E);
         }
     }
     if (E.DifficultySelect) {
@@ -350,13 +348,12 @@ void RightClick(TDGameEngine& E) {
     if (E.MissionRunning && !E.Paused) {
         if (TDPlayerTank* tank = LocalTank(E)) {
             const int32_t w = tank->CurrentWeapon;
-            if (AskLink<bool, int32_t>(g_links.HasWeapon, "HasWeapon", E, w) &&
-                !tank->WreckSoundPosted &&
-                AskLink<int32_t, int32_t>(g_links.GetWeaponAmmo, "GetWeaponAmmo", E, w) != 0) {
+            if (tank->HasWeapon(WeaponSlot(w)) && !tank->WreckSoundPosted &&
+                tank->GetWeaponAmmo(WeaponSlot(w)) != 0) {
                 TDSprite& cursor = E.CursorSprite();
-                AskLink<void, int32_t, int32_t, int32_t>(
-                    g_links.Fire, "Fire", E, cursor.X + E.ViewX + 5, cursor.Y + E.ViewY + 5, 1);
-                if (AskLink<bool>(g_links.WeaponFiring, "WeaponFiring", E)) {
+                tank->Fire(cursor.X + E.ViewX + 5, cursor.Y + E.ViewY + 5, E.ViewX, E.ViewY,
+                           FIRE_CURRENT_WEAPON);
+                if (tank->WeaponFiring()) {
                     if (const int32_t sound = WeaponSound(w)) PlaySound(E, WPARAM(sound));
                     if (w == 5) tank->Weapon5Held = true;
                 }
@@ -377,81 +374,6 @@ void RightClick(TDGameEngine& E) {
 }
 
 } // namespace
-
-TDControllerLinks::TDControllerLinks() {
-    // Until its set-up has chosen a weapon the record is no tank yet (a
-    // mission can be entered while the level loader is still to come): every
-    // call that reads the current weapon's slot would fault on it.
-    LocalTank = [](TDGameEngine& E) -> TDPlayerTank* {
-        TDPlayerTank& t = E.PlayerTanks[1];
-        return t.CurrentWeapon >= 1 && t.CurrentWeapon <= 10 ? &t : nullptr;
-    };
-    AimAt = [](TDGameEngine& E, int32_t X, int32_t Y) {
-        if (TDPlayerTank* t = ::LocalTank(E)) t->AimAt(X, Y);
-    };
-    Fire = [](TDGameEngine& E, int32_t X, int32_t Y, int32_t Which) {
-        TDPlayerTank* t = ::LocalTank(E);
-        if (!t) return;
-        if (Which == 0)
-            t->Fire(X, Y, E.ViewX, E.ViewY, FIRE_MAIN_GUN);
-        else if (Which == 1)
-            t->Fire(X, Y, E.ViewX, E.ViewY, FIRE_CURRENT_WEAPON);
-    };
-    HasWeapon = [](TDGameEngine& E, int32_t W) {
-        TDPlayerTank* t = ::LocalTank(E);
-        return t && t->HasWeapon(WeaponSlot(W));
-    };
-    GetWeaponAmmo = [](TDGameEngine& E, int32_t W) -> int32_t {
-        TDPlayerTank* t = ::LocalTank(E);
-        return t ? t->GetWeaponAmmo(WeaponSlot(W)) : 0;
-    };
-    SelectWeapon = [](TDGameEngine& E, int32_t W) {
-        if (TDPlayerTank* t = ::LocalTank(E)) t->SelectWeapon(W);
-    };
-    WeaponProjectileActive = [](TDGameEngine& E) {
-        TDPlayerTank* t = ::LocalTank(E);
-        return t && t->WeaponProjectileActive();
-    };
-    TakeFired = [](TDGameEngine& E) {
-        TDPlayerTank* t = ::LocalTank(E);
-        return t && t->TakeFired();
-    };
-    WeaponFiring = [](TDGameEngine& E) {
-        TDPlayerTank* t = ::LocalTank(E);
-        return t && t->WeaponFiring();
-    };
-    TankInMotion = [](TDGameEngine& E) {
-        TDPlayerTank* t = ::LocalTank(E);
-        return t &&
-               (t->GetMoveDirection() != 0 || t->GetTurnDirection() != 0 || t->TurretNeedsTurn());
-    };
-    Drive = [](TDGameEngine& E, uint8_t Flags) {
-        if (TDPlayerTank* t = ::LocalTank(E))
-            t->Drive(E.ViewX, E.ViewY, static_cast<int8_t>(Flags), E.Map, E.UnitShapes,
-                     E.Obstacles);
-    };
-    PickUpItem = [](TDGameEngine& E, int32_t Item) {
-        if (TDPlayerTank* t = ::LocalTank(E)) t->PickUp(E.Items[Item], E.ViewX, E.ViewY);
-    };
-    RadarCheck = [](TDGameEngine& E, int32_t Mine) {
-        if (TDPlayerTank* t = ::LocalTank(E)) t->RadarCheck(E.Mines[Mine], E.ViewX, E.ViewY);
-    };
-    PickUpMine = [](TDGameEngine& E, int32_t Mine) {
-        if (TDPlayerTank* t = ::LocalTank(E)) t->PickUp(E.Mines[Mine], E.ViewX, E.ViewY);
-    };
-}
-
-TDControllerLinks& ControllerLinks() {
-    return g_links;
-}
-
-TDPlayerTank* LocalTank(TDGameEngine& E) {
-    if (!g_links.LocalTank) {
-        NoteEngineStep("pending: LocalTank");
-        return nullptr;
-    }
-    return g_links.LocalTank(E);
-}
 
 int32_t NextWeapon(int32_t Current, const std::function<bool(int32_t)>& Owns) {
     auto first = [&Owns](std::initializer_list<int32_t> choices, int32_t otherwise) {
@@ -502,9 +424,9 @@ void TDGameEngine::UpdateHover(int32_t X, int32_t Y) {
     CursorSprite().SetY(Y);
     if (!Paused) {
         // Twice: the turret may take two timed turn steps in one frame.
-        for (int i = 0; i < 2; ++i)
-            AskLink<void, int32_t, int32_t>(g_links.AimAt, "AimAt", *this, X + ViewX + 5,
-                                            Y + ViewY + 5);
+        if (TDPlayerTank* tank = LocalTank(*this))
+            for (int i = 0; i < 2; ++i)
+                tank->AimAt(X + ViewX + 5, Y + ViewY + 5);
     }
     for (int32_t b = 1; b <= 50; ++b) {
         TDButton& button = Buttons[b];
@@ -561,70 +483,7 @@ void TDGameEngine::Resume() {
     Paused = false;
     MissionLoaded = true;
     BriefingPage = BriefingPage + 1;
-    AskLink<void>(g_links.ResetHowitzerTimers, "ResetHowitzerTimers", *this);
-}
-
-void TDGameEngine::SetScreen(bool AMainMenu, bool AMission, bool AExitConfirm, bool AOptions,
-                             bool AResults, bool AMissionSelect, bool ADifficultySelect) {
-    MainMenu = AMainMenu;
-    MissionRunning = AMission;
-    ExitConfirm = AExitConfirm;
-    Results = AResults;
-    OptionsScreen = AOptions;
-    SetOptionsPage(AOptions, false, false, false);
-    MissionSelect = AMissionSelect;
-    DifficultySelect = ADifficultySelect;
-    for (int32_t b = 1; b <= 5; ++b) {
-        SetWidgetVisible(Buttons[b], AMainMenu);
-        SetWidgetEnabled(Buttons[b], true);
-    }
-    SetWidgetVisible(Buttons[7], AExitConfirm);
-    SetWidgetVisible(Buttons[8], AExitConfirm);
-    for (int32_t b = 9; b <= 14; ++b)
-        SetWidgetVisible(Buttons[b], AOptions);
-    SetWidgetVisible(Buttons[18], AResults);
-    if (Profile.NoviceProgress > 10) Profile.NoviceProgress = 10;
-    if (Profile.ExpertProgress > 10) Profile.ExpertProgress = 10;
-    if (Difficulty == 0 || Difficulty == 1) {
-        // A negative progress read from a profile opens nothing.
-        const int32_t p = std::max<int32_t>(0, Difficulty == 0 ? int32_t(Profile.NoviceProgress)
-                                                               : Profile.ExpertProgress);
-        for (int32_t b = 19; b <= 28; ++b) {
-            const bool open = b <= 18 + p && AMissionSelect;
-            SetWidgetVisible(Buttons[b], open);
-            SetWidgetEnabled(Buttons[b], open);
-        }
-    }
-    SetWidgetVisible(Buttons[29], ADifficultySelect);
-    SetWidgetVisible(Buttons[30], ADifficultySelect);
-    if (EngineSoundOn && MissionRunning && MissionLoaded) PlaySound(*this, 5);
-    if (AResults) {
-        StopAllSounds();
-        SetWidgetVisible(Buttons[18], true);
-        DDService().FadeToColor(500, 0);
-        ResultsFadeIn = 1;
-    }
-}
-
-void TDGameEngine::SetOptionsPage(bool MainPage, bool Controls, bool Video, bool Sound) {
-    OptionsMainPage = MainPage;
-    ControlsPage = Controls;
-    VideoPage = Video;
-    SoundPage = Sound;
-    for (int32_t b = 9; b <= 14; ++b)
-        SetWidgetVisible(Buttons[b], MainPage);
-    SetWidgetVisible(Buttons[15], Controls || Sound || Video);
-    SetWidgetVisible(Buttons[16], Controls || Sound || Video);
-    for (int32_t c = 1; c <= 7; ++c) {
-        CheckBoxes[c].SetChecked(false);
-        SetWidgetVisible(CheckBoxes[c], Controls);
-    }
-    SetWidgetVisible(CheckBoxes[11], Sound);
-    SetWidgetVisible(CheckBoxes[12], Sound);
-    SetWidgetVisible(CheckBoxes[13], Video);
-    SetWidgetVisible(CheckBoxes[14], Video);
-    SetWidgetVisible(Sliders[1], Sound);
-    SetWidgetEnabled(Sliders[1], Sound);
+    ResetHowitzerTimers(*this);
 }
 
 void TDGameEngine::GoBack() {
@@ -706,10 +565,7 @@ void TDGameEngine::GoBack() {
         default:
             break;
         }
-        if (FrameLinks().MovieStop)
-            FrameLinks().MovieStop();
-        else
-            NotePendingStep("MovieStop");
+        MovieStop(E);
     }
     if (PlayerSelect) RestoreNameBoxes(E);
 }

@@ -1,8 +1,9 @@
 // The engine's side of the player list and the profiles, and the choice of a
 // player on the player selection.
 #include "display/log.h"
+#include "engine/engine.h"
 #include "platform/text.h"
-#include "shell/engine.h"
+#include "shell/profiles.h"
 
 #include <string>
 

@@ -1,8 +1,9 @@
 // The menu, set-up, credits, results and game-over screens, each drawn in
 // every frame its flag is set.
+#include "battle/battle.h"
 #include "display/dd_service.h"
 #include "display/log.h"
-#include "shell/engine.h"
+#include "engine/engine.h"
 #include "shell/frame.h"
 #include "shell/key_names.h"
 #include "shell/menus.h"
@@ -101,15 +102,8 @@ void JoinNetworkGame(TDGameEngine& E) {
     E.NetGameRunning = true;
     E.Net.ClientConnected = false;
     E.Net.IsHost = false;
-    const TDFrameLinks& L = FrameLinks();
-    if (L.SetScreen)
-        L.SetScreen(E, false, false, false, false, false, false, false);
-    else
-        E.SetScreen(false, false, false, false, false, false, false);
-    if (L.LoadNetworkLevel)
-        L.LoadNetworkLevel(E, E.Net.NetMap, E.Net.NetGameType);
-    else
-        NoteEngineStep("pending: LoadNetworkLevel");
+    E.SetScreen(false, false, false, false, false, false, false);
+    LoadNetworkLevel(E, E.Net.NetMap, E.Net.NetGameType);
     for (int32_t k = 36; k <= 37; ++k) {
         SetWidgetVisible(E.Buttons[k], false);
         SetWidgetEnabled(E.Buttons[k], true);
@@ -269,11 +263,7 @@ void Options(TDGameEngine& E) {
 
 void Results(TDGameEngine& E) {
     DDService().DrawResource(kStatisticSurface, kFullScreen, kFullScreen, 0);
-    const TDFrameLinks& L = FrameLinks();
-    if (L.DrawDebriefing)
-        L.DrawDebriefing(E, E.Mission, 1);
-    else
-        NoteEngineStep("pending: DrawDebriefing");
+    DrawDebriefing(E, E.Mission, 1);
     Text(E, 20, 190, "   Remains  :");
     for (const TDResultsRow& row : ResultsRows(E, ReadBattle(E))) {
         Text(E, 20, row.Y, row.Label);
@@ -287,11 +277,11 @@ void Results(TDGameEngine& E) {
 }
 
 void GameOver(TDGameEngine& E) {
-    const TDFrameLinks& L = FrameLinks();
-    if (L.HaltLocalTank)
-        L.HaltLocalTank(E);
-    else
-        NoteEngineStep("pending: HaltLocalTank");
+    if (TDPlayerTank* tank = LocalTank(E)) {
+        tank->SetMoveDirection(0);
+        tank->SetStepDX(0);
+        tank->SetStepDY(0);
+    }
     DrawBackgroundPlanes(E);
     StopSound(E, 13);
     StopSound(E, 5);
@@ -309,15 +299,10 @@ void GameOver(TDGameEngine& E) {
         E.GameOverFrame = 0;
     }
     if (!E.MissionEvents[1].Done2) return;
-    const auto message = [&](int32_t Msg) {
-        if (L.DrawMissionMessage)
-            L.DrawMissionMessage(E, E.Mission, Msg);
-        else
-            NoteEngineStep("pending: DrawMissionMessage");
-    };
-    if (E.Mission == 1 && ReadBattle(E).SupportHowitzerWreck) message(4);
-    if (E.Mission == 8 && ReadBattle(E).LabDestroyed) message(8);
-    if (E.Mission == 9 && E.MsgTimer == 0) message(1);
+    const TDBattleTally tally = ReadBattleTally(E);
+    if (E.Mission == 1 && tally.SupportHowitzerWreck) DrawMissionMessage(E, E.Mission, 4);
+    if (E.Mission == 8 && tally.LabDestroyed) DrawMissionMessage(E, E.Mission, 8);
+    if (E.Mission == 9 && E.MsgTimer == 0) DrawMissionMessage(E, E.Mission, 1);
 }
 
 void ExitConfirm(TDGameEngine& E) {

@@ -133,7 +133,7 @@ TEST_F(MainWindowTest, FramesRunOnlyWhileActiveAndCommandsRunRegardless) {
 
 TEST_F(MainWindowTest, AFaultInsideAFrameIsShownLoggedAndEndsTheRun) {
     window->FormCreate();
-    FrameLinks().ProcessInput = [](TDGameEngine&) {
+    battle_testing::Battle().Actions["MovieSetFileName"] = [](TDGameEngine&) {
         throw RangeError("Tanks: index 31 outside 0..30");
     };
     platform.app.Run(); // returns: the fault ended the loop instead of aborting the program
@@ -279,9 +279,9 @@ TEST_F(MainWindowTest, TypedCharactersReachOnlyTheEntriesWhoseSetHoldsThem) {
 TEST_F(MainWindowTest, ReleasingTheRightButtonEndsItsFireAndTheLeftDoesNothing) {
     window->FormCreate();
     TakeQueue();
-    TDPlayerTank tank;
+    TDPlayerTank& tank = engine->PlayerTanks[1];
     tank.Weapon5Held = true;
-    ControllerLinks().LocalTank = [&tank](TDGameEngine&) { return &tank; };
+    engine->MissionLoaded = true;
     pump.Button(0, true);
     pump.Button(0, false);
     platform.app.ProcessMessages();

@@ -159,7 +159,9 @@ TEST_F(ControllerTest, GoBackWalksTheScreens) {
 
 TEST_F(ControllerTest, EscWhilePausedResumesAndResetsTheHowitzers) {
     int resets = 0;
-    ControllerLinks().ResetHowitzerTimers = [&resets](TDGameEngine&) { ++resets; };
+    battle_testing::Battle().Actions["ResetHowitzerTimers"] = [&resets](TDGameEngine&) {
+        ++resets;
+    };
     engine->MissionRunning = true;
     engine->Paused = true;
     engine->BriefingPage = 3;
@@ -284,7 +286,7 @@ TEST(Progress, AfterAWinItIsAtLeastTheNextMission) {
 
 TEST_F(ControllerTest, NextLoadsTheNextMissionAndSavesTheProgress) {
     int loads = 0;
-    ControllerLinks().LoadNextLevel = [&loads](TDGameEngine& e) {
+    battle_testing::Battle().Actions["LoadNextLevel"] = [&loads](TDGameEngine& e) {
         ++loads;
         e.Mission = static_cast<uint8_t>(e.Mission + 1);
     };
@@ -313,7 +315,6 @@ TEST_F(ControllerTest, NextLoadsTheNextMissionAndSavesTheProgress) {
 TEST_F(ControllerTest, NextNeverOverwritesTheDefaultProfile) {
     const auto before =
         testing_support::ReadBytes(data.path() / "CONFIG" / "PLAYER" / "default.ppf");
-    ControllerLinks().LoadNextLevel = [](TDGameEngine&) {};
     engine->SetProfileName("DEFAULT");
     engine->Mission = 3;
     engine->SetScreen(false, false, false, false, true, false, false);
@@ -389,13 +390,16 @@ TEST_F(ControllerTest, ColourDepthChangeRestartsTheEngineAndForgetsTheNetworkGam
     engine->Net.NetPlayerCount = 3;
     engine->Net.IsHost = true;
     engine->NetGameLoaded = true;
+    SetUpLocalTank(); // the network level has set up the local tank
+    engine->PlayerTanks[3].Solid = true;
     steps.clear();
     ClickBox(other);
     EXPECT_EQ(engine->ColorDepth, eight ? 16 : 8);
     EXPECT_NE(Config().find(eight ? "bpp=16\r\n" : "bpp=8\r\n"), std::string::npos) << Config();
     EXPECT_TRUE(Ran("begin"));
-    EXPECT_TRUE(Ran("pending: ResetRemoteTanks"));
-    EXPECT_EQ(engine->Net.NetPlayerCount, 0);
+    EXPECT_FALSE(engine->PlayerTanks[3].Solid); // the remote tanks are forgotten
+    // The start-up's table again: this machine alone.
+    EXPECT_EQ(engine->Net.NetPlayerCount, 1);
     EXPECT_FALSE(engine->Net.IsHost);
     EXPECT_FALSE(engine->NetGameLoaded);
     // The start-up state again, the logo video asked for.
@@ -449,6 +453,33 @@ TEST_F(ControllerTest, JoinAddressEntryIsSavedWhenItClosesAndByStart) {
     EXPECT_EQ(engine->Net.HostAddress, "10.0.0.6");
     EXPECT_NE(Config().find("addr=10.0.0.6\r\n"), std::string::npos) << Config();
     EXPECT_EQ(Queued(WM_STARTCLIENT).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Whether there is a local tank follows the level being loaded, not a field
+// of the record: a bare record that happens to hold weapon 1 is no tank, and
+// the hover code must not aim it.
+TEST_F(ControllerTest, ABareTankRecordIsNoLocalTankUntilALevelIsLoaded) {
+    TDPlayerTank& bare = engine->PlayerTanks[1];
+    bare.CurrentWeapon = 1;
+    bare.Weapon5Held = true;
+    EXPECT_EQ(LocalTank(*engine), nullptr);
+    EXPECT_NO_THROW(engine->UpdateHover(300, 200));
+    engine->ReleaseRightButton();
+    EXPECT_TRUE(bare.Weapon5Held);
+
+    for (bool TDGameEngine::*loaded :
+         {&TDGameEngine::MissionLoaded, &TDGameEngine::NetGameLoaded}) {
+        (*engine).*loaded = true;
+        EXPECT_EQ(LocalTank(*engine), &bare);
+        engine->ReleaseRightButton();
+        EXPECT_FALSE(bare.Weapon5Held);
+        bare.Weapon5Held = true;
+        (*engine).*loaded = false;
+    }
 }
 
 } // namespace

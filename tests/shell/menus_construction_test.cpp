@@ -1,5 +1,5 @@
 // The menu builders: which widgets exist, where, with what caption and state.
-#include "shell/engine.h"
+#include "engine/engine.h"
 #include "shell/menus.h"
 
 #include <gtest/gtest.h>
