@@ -13,9 +13,10 @@
 #include "display/sprite.h"
 #include "display/widgets.h"
 #include "display/window_commands.h"
-#include "engine/net_players.h"
 #include "engine/mission_objects.h"
+#include "engine/net_players.h"
 #include "engine/player_records.h"
+#include "engine/scene_state.h"
 #include "engine/units_data.h"
 #include "objects/artillery.h"
 #include "objects/collision.h"
@@ -30,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,6 +55,34 @@ class TDStartupError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The screens the screen switch brings up; None takes each of them down.
+enum class Screen : uint8_t {
+    None,
+    MainMenu,
+    Mission,
+    ExitConfirm,
+    Options,
+    Results,
+    MissionSelect,
+    DifficultySelect,
+};
+
+// The switch's flags: which of the seven screens it raises.
+struct TDScreenFlags {
+    bool MainMenu = false;
+    bool Mission = false;
+    bool ExitConfirm = false;
+    bool Options = false;
+    bool Results = false;
+    bool MissionSelect = false;
+    bool DifficultySelect = false;
+};
+TDScreenFlags ScreenFlags(Screen S);
+
+// The screen a video's return state (0..6) leads to when the video ends;
+// nothing for the start-up chain (7) and for a state no screen has.
+std::optional<Screen> VideoReturnScreen(int32_t ReturnState);
 
 struct TDGameEngine {
     // view
@@ -207,8 +237,8 @@ struct TDGameEngine {
     // menu state
     bool CursorOverWindow = false;
 
-    // effects: `LaserBursts` comes with the beams, the HUD's last shown
-    // values with the HUD.
+    // effects: the laser bursts and the HUD's last shown values
+    TDSceneState Scene;
     int32_t SnowDriftX = 0;
     int32_t SnowDriftY = 0;
     std::unique_ptr<TDLightning> Lightning;
@@ -239,8 +269,7 @@ struct TDGameEngine {
     void SetGameOptions(uint8_t ABadMode, uint8_t ASuperBarrel);
     void PlayVideo(const std::string& Name, int32_t Next, int32_t ReturnState, int32_t Palette);
     // The screen switch (screen_switch.cpp).
-    void SetScreen(bool AMainMenu, bool AMission, bool AExitConfirm, bool AOptions, bool AResults,
-                   bool AMissionSelect, bool ADifficultySelect);
+    void SetScreen(Screen S);
     void SetOptionsPage(bool MainPage, bool Controls, bool Video, bool Sound);
     // Font 0 is the small font, 1 the large one; another number draws nothing
     // (draw_text.cpp).

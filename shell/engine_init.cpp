@@ -3,8 +3,11 @@
 #include "battle/battle.h"
 #include "display/dd_service.h"
 #include "display/log.h"
+#include "display/sound_items.h"
 #include "engine/engine.h"
+#include "engine/menus.h"
 #include "engine/network.h"
+#include "engine/sound_posting.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "shell/config.h"
@@ -122,14 +125,14 @@ struct Steps {
         CheckChoice(Settings.Map, "map", Folder);
         E.SoundOn = Settings.SoundOn;
         E.EngineSoundOn = Settings.EngineSoundOn;
-        E.CheckBoxes[11].SetChecked(E.SoundOn);
-        E.CheckBoxes[12].SetChecked(E.EngineSoundOn);
-        E.Sliders[1].Position = Settings.Volume;
+        E.CheckBoxes[check_box::Sound].SetChecked(E.SoundOn);
+        E.CheckBoxes[check_box::EngineSound].SetChecked(E.EngineSoundOn);
+        E.Sliders[slider::Volume].Position = Settings.Volume;
         E.ColorDepth = Settings.ColorDepth;
         if (E.ColorDepth == 8)
-            E.CheckBoxes[13].SetChecked(true);
+            E.CheckBoxes[check_box::Depth8].SetChecked(true);
         else
-            E.CheckBoxes[14].SetChecked(true);
+            E.CheckBoxes[check_box::Depth16].SetChecked(true);
     }
     void Display() {
         // A failed stage has released the display, shown its message and
@@ -143,7 +146,7 @@ struct Steps {
         dd.LoadMainResources("DATA\\GFX\\", 0);
         dd.PrepareMainResources(0);
     }
-    void StartSound() { plat::PostMessage(E.WindowHandle, WM_PLAYSOUND, 9, 0); }
+    void StartSound() { PostPlaySound(E, sound::StartUp); }
     // The start table's counts go to the log as a success entry, which the
     // log does not record.
     void UnitCounts() {}
@@ -197,7 +200,7 @@ struct Steps {
     void LogoVideo() { E.PlayVideo("vormis.dat", 0, 7, 1); }
     void NetPlayers() { ResetNetPlayers(E); }
     void Selectors() {
-        const TDWindow& host = E.Windows[11];
+        const TDWindow& host = E.Windows[window::MultiplayerSetup];
         SetUpSprite(E.ModelSelector, host.X + 31, host.Y + 51, 80, 80, 10, 1, 0, 0);
         E.ModelSelector.SetFrameIndex(0);
         SetUpSprite(E.MapSelector, host.X + 151, host.Y + 51, 80, 80, 10, 1, 0, 0);
@@ -220,7 +223,7 @@ struct Steps {
     void Address() {
         E.Net.HostAddress = Settings.HostAddress;
         E.AddressEntry = E.Net.HostAddress;
-        E.EditBoxes[7].SetText(E.Net.HostAddress);
+        E.EditBoxes[edit_box::HostAddress].SetText(E.Net.HostAddress);
     }
     void SendBuffer() {
         E.Net.SendBuffer.assign(9, 0);

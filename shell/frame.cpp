@@ -3,6 +3,7 @@
 #include "battle/battle.h"
 #include "display/dd_service.h"
 #include "display/log.h"
+#include "display/sound_items.h"
 #include "engine/engine.h"
 #include "engine/movie.h"
 #include "engine/sound_posting.h"
@@ -28,7 +29,7 @@ void TakeMissionClock() {
 void BattleCursor(TDGameEngine& E) {
     const TDBattleReadout battle = ReadLocalTank(E);
     if (battle.MainGunLoaded && !E.PlayerTanks[1].ReadySoundDone) {
-        PostPlaySound(E, 23);
+        PostPlaySound(E, sound::Ready);
         E.PlayerTanks[1].ReadySoundDone = true;
     }
     if (!battle.MainGunLoaded) E.PlayerTanks[1].ReadySoundDone = false;
@@ -67,39 +68,17 @@ void NetworkGame(TDGameEngine& E) {
 }
 
 void AfterVideo(TDGameEngine& E) {
-    switch (E.VideoReturn) {
-    case 0:
-        E.SetScreen(true, false, false, false, false, false, false);
-        break;
-    case 1:
-        E.SetScreen(false, true, false, false, false, false, false);
-        break;
-    case 2:
-        E.SetScreen(false, false, true, false, false, false, false);
-        break;
-    case 3:
-        E.SetScreen(false, false, false, true, false, false, false);
-        break;
-    case 4:
-        E.SetScreen(false, false, false, false, true, false, false);
-        break;
-    case 5:
-        E.SetScreen(false, false, false, false, false, true, false);
-        break;
-    case 6:
-        E.SetScreen(false, false, false, false, false, false, true);
-        break;
-    case 7:
-        // The start-up chain: the logo, the introduction, then the players.
-        if (E.VideoNext == 0) {
-            E.PlayVideo("start.dat", 50, 7, 2);
-        } else {
-            E.PlayerSelect = true;
-            WriteLog(0, "playerselect", LOG_OK);
-        }
-        break;
-    default:
-        break;
+    if (const std::optional<Screen> next = VideoReturnScreen(E.VideoReturn)) {
+        E.SetScreen(*next);
+        return;
+    }
+    if (E.VideoReturn != 7) return;
+    // The start-up chain: the logo, the introduction, then the players.
+    if (E.VideoNext == 0) {
+        E.PlayVideo("start.dat", 50, 7, 2);
+    } else {
+        E.PlayerSelect = true;
+        WriteLog(0, "playerselect", LOG_OK);
     }
 }
 

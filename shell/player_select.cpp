@@ -2,6 +2,7 @@
 // player on the player selection.
 #include "display/log.h"
 #include "engine/engine.h"
+#include "engine/menus.h"
 #include "platform/text.h"
 #include "shell/profiles.h"
 
@@ -21,14 +22,16 @@ void TDGameEngine::SavePlayerList() {
 }
 
 void TDGameEngine::LoadProfile() {
-    ::LoadProfile(BaseDir, Profile, CheckBoxes[11].Checked, CheckBoxes[12].Checked);
+    ::LoadProfile(BaseDir, Profile, CheckBoxes[check_box::Sound].Checked,
+                  CheckBoxes[check_box::EngineSound].Checked);
     ActiveKeys = Profile.Keys;
     EditedKeys = ActiveKeys;
     KeysPending = true;
 }
 
 void TDGameEngine::SaveProfile() {
-    ::SaveProfile(BaseDir, Profile, CheckBoxes[11].Checked, CheckBoxes[12].Checked);
+    ::SaveProfile(BaseDir, Profile, CheckBoxes[check_box::Sound].Checked,
+                  CheckBoxes[check_box::EngineSound].Checked);
 }
 
 void TDGameEngine::CommitName(int32_t K, bool ByClick) {
@@ -65,7 +68,7 @@ void TDGameEngine::CommitName(int32_t K, bool ByClick) {
     PlayerSelect = false;
     if (found == 0) SavePlayerList();
     LoadProfile();
-    SetScreen(false, false, false, false, false, false, true);
+    SetScreen(Screen::DifficultySelect);
     NameEntry.clear();
     if (ByClick)
         WriteLog(0, "загрузка профиля завершена:" + plat::Cp1251ToUtf8(Profile.Name.Get()), LOG_OK);

@@ -275,7 +275,7 @@ TEST_F(Frame, EveryReturnStateLeadsToItsScreen) {
                         &TDGameEngine::Results,         &TDGameEngine::MissionSelect,
                         &TDGameEngine::DifficultySelect};
     for (const auto& c : cases) {
-        engine->SetScreen(false, false, false, false, false, false, false);
+        engine->SetScreen(Screen::None);
         calls.clear();
         engine->PlayVideo("x.dat", 1, c.Return, 3);
         engine->RunFrame();

@@ -66,7 +66,7 @@ TEST_F(InputStepTest, ChangedBindingsReachTheInputComponentOnTheNextFrame) {
 }
 
 TEST_F(InputStepTest, HeldEscGoesBackOncePerPress) {
-    engine->SetScreen(false, false, false, true, false, false, false);
+    engine->SetScreen(Screen::Options);
     input.KeyEvent(27, true);
     Frames(3);
     // A second Esc on the main menu would have opened the exit confirmation.
@@ -106,7 +106,7 @@ TEST_F(InputStepTest, TheThreeKeyChordOpensTheHiddenCredits) {
 }
 
 TEST_F(InputStepTest, TheVolumeFileIsWrittenOnlyWhenTheSliderMoves) {
-    engine->SetScreen(false, false, false, true, false, false, false);
+    engine->SetScreen(Screen::Options);
     engine->SetOptionsPage(false, false, false, true);
     const std::filesystem::path ini = data.path() / "CONFIG" / "config.ini";
     TDProgressBar& slider = engine->Sliders[1];

@@ -1,7 +1,7 @@
 // The main window's start-up, game loop, sound upkeep and keyboard and mouse
 // handlers, over the sample data with the recording sound backend.
 #include "display/log.h"
-#include "platform/events_sdl.h"
+#include "platform/event_pump.h"
 #include "platform/form.h"
 #include "platform/keys.h"
 #include "platform/sound_recording.h"

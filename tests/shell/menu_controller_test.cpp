@@ -19,7 +19,7 @@ ScreenFlags Flags(const TDGameEngine& E) {
 }
 
 TEST_F(ControllerTest, MenuButtonsLeadToTheirScreensAndShowTheirButtons) {
-    engine->SetScreen(true, false, false, false, false, false, false);
+    engine->SetScreen(Screen::MainMenu);
     ClickButton(1);
     EXPECT_TRUE(engine->GameMenu);
     EXPECT_FALSE(engine->MainMenu);
@@ -46,7 +46,7 @@ TEST_F(ControllerTest, MenuButtonsLeadToTheirScreensAndShowTheirButtons) {
 }
 
 TEST_F(ControllerTest, HoverSoundsOnceAsTheCursorEntersAButton) {
-    engine->SetScreen(true, false, false, false, false, false, false);
+    engine->SetScreen(Screen::MainMenu);
     HoverOver(engine->Buttons[2]);
     HoverOver(engine->Buttons[2]);
     EXPECT_EQ(Queued(WM_PLAYSOUND), std::vector<plat::WPARAM>{2});
@@ -57,7 +57,7 @@ TEST_F(ControllerTest, HoverSoundsOnceAsTheCursorEntersAButton) {
 }
 
 TEST_F(ControllerTest, LeftClickInAnUnpausedMissionTouchesNoButton) {
-    engine->SetScreen(true, false, false, false, false, false, false);
+    engine->SetScreen(Screen::MainMenu);
     HoverOver(engine->Buttons[5]);
     engine->MissionRunning = true;
     engine->MouseClick(0);
@@ -68,7 +68,7 @@ TEST_F(ControllerTest, LeftClickInAnUnpausedMissionTouchesNoButton) {
 }
 
 TEST_F(ControllerTest, SelectorsWrapAndSaveTheirSettings) {
-    engine->SetScreen(false, false, false, false, false, false, false);
+    engine->SetScreen(Screen::None);
     engine->MultiplayerMenu = true;
     for (int b = 34; b <= 35; ++b)
         SetWidgetVisible(engine->Buttons[b], true);
@@ -97,29 +97,29 @@ TEST_F(ControllerTest, GoBackWalksTheScreens) {
         {"mission to main menu",
          [](TDGameEngine& e) {
              e.MissionLoaded = true;
-             e.SetScreen(false, true, false, false, false, false, false);
+             e.SetScreen(Screen::Mission);
          },
          {true, false, false, false, false, false, false, false, false, false}},
         {"main menu back to the loaded mission",
          [](TDGameEngine& e) {
              e.MissionLoaded = true;
-             e.SetScreen(true, false, false, false, false, false, false);
+             e.SetScreen(Screen::MainMenu);
          },
          {false, false, true, false, false, false, false, false, false, false}},
         {"game over to main menu and on to the exit confirmation",
          [](TDGameEngine& e) { e.GameOver = true; },
          {false, false, false, true, false, false, false, false, false, false}},
         {"exit confirmation stays",
-         [](TDGameEngine& e) { e.SetScreen(false, false, true, false, false, false, false); },
+         [](TDGameEngine& e) { e.SetScreen(Screen::ExitConfirm); },
          {false, false, false, true, false, false, false, false, false, false}},
         {"difficulty selection stays",
-         [](TDGameEngine& e) { e.SetScreen(false, false, false, false, false, false, true); },
+         [](TDGameEngine& e) { e.SetScreen(Screen::DifficultySelect); },
          {false, false, false, false, false, false, true, false, false, false}},
         {"options to main menu",
-         [](TDGameEngine& e) { e.SetScreen(false, false, false, true, false, false, false); },
+         [](TDGameEngine& e) { e.SetScreen(Screen::Options); },
          {true, false, false, false, false, false, false, false, false, false}},
         {"level selection to game menu",
-         [](TDGameEngine& e) { e.SetScreen(false, false, false, false, false, true, false); },
+         [](TDGameEngine& e) { e.SetScreen(Screen::MissionSelect); },
          {false, true, false, false, false, false, false, false, false, false}},
         {"network game and main menu alternate",
          [](TDGameEngine& e) {
@@ -151,7 +151,7 @@ TEST_F(ControllerTest, GoBackWalksTheScreens) {
     FreshEngine();
     engine->Init(kWnd, folder);
     engine->NetGameLoaded = true;
-    engine->SetScreen(true, false, false, false, false, false, false);
+    engine->SetScreen(Screen::MainMenu);
     engine->GoBack();
     EXPECT_TRUE(engine->NetGameRunning);
     EXPECT_FALSE(engine->MainMenu);
@@ -294,7 +294,7 @@ TEST_F(ControllerTest, NextLoadsTheNextMissionAndSavesTheProgress) {
     engine->Profile.NoviceProgress = 5;
     engine->Difficulty = 0;
     engine->Mission = 1;
-    engine->SetScreen(false, false, false, false, true, false, false);
+    engine->SetScreen(Screen::Results);
     ClickButton(18);
     EXPECT_EQ(loads, 1);
     // Replaying the first mission opens nothing new.
@@ -306,7 +306,7 @@ TEST_F(ControllerTest, NextLoadsTheNextMissionAndSavesTheProgress) {
 
     // After the last mission NEXT only leads to the main menu.
     engine->Mission = 10;
-    engine->SetScreen(false, false, false, false, true, false, false);
+    engine->SetScreen(Screen::Results);
     ClickButton(18);
     EXPECT_EQ(loads, 1);
     EXPECT_TRUE(engine->MainMenu);
@@ -317,7 +317,7 @@ TEST_F(ControllerTest, NextNeverOverwritesTheDefaultProfile) {
         testing_support::ReadBytes(data.path() / "CONFIG" / "PLAYER" / "default.ppf");
     engine->SetProfileName("DEFAULT");
     engine->Mission = 3;
-    engine->SetScreen(false, false, false, false, true, false, false);
+    engine->SetScreen(Screen::Results);
     ClickButton(18);
     EXPECT_EQ(testing_support::ReadBytes(data.path() / "CONFIG" / "PLAYER" / "default.ppf"),
               before);
@@ -327,17 +327,17 @@ TEST_F(ControllerTest, LevelButtonsFollowTheProgressOfTheDifficulty) {
     engine->Profile.NoviceProgress = 3;
     engine->Profile.ExpertProgress = 0;
     engine->Difficulty = 0;
-    engine->SetScreen(false, false, false, false, false, true, false);
+    engine->SetScreen(Screen::MissionSelect);
     for (int b = 19; b <= 28; ++b)
         EXPECT_EQ(engine->Buttons[b].Visible, b <= 21) << b;
     engine->Difficulty = 1;
-    engine->SetScreen(false, false, false, false, false, true, false);
+    engine->SetScreen(Screen::MissionSelect);
     for (int b = 19; b <= 28; ++b)
         EXPECT_FALSE(engine->Buttons[b].Visible) << b;
 }
 
 TEST_F(ControllerTest, KeyRowsWaitOneAtATimeAndApplyMakesThemActive) {
-    engine->SetScreen(false, false, false, true, false, false, false);
+    engine->SetScreen(Screen::Options);
     ClickButton(12);
     ASSERT_TRUE(engine->ControlsPage);
     ClickBox(1);
@@ -359,7 +359,7 @@ TEST_F(ControllerTest, KeyRowsWaitOneAtATimeAndApplyMakesThemActive) {
 }
 
 TEST_F(ControllerTest, SoundBoxesSaveBothSwitchesAndEngineSoundOffStopsItsSounds) {
-    engine->SetScreen(false, false, false, true, false, false, false);
+    engine->SetScreen(Screen::Options);
     ClickButton(14);
     ASSERT_TRUE(engine->CheckBoxes[12].Visible);
     const bool engineSound = engine->EngineSoundOn;
@@ -384,7 +384,7 @@ TEST_F(ControllerTest, SoundBoxesSaveBothSwitchesAndEngineSoundOffStopsItsSounds
 TEST_F(ControllerTest, ColourDepthChangeRestartsTheEngineAndForgetsTheNetworkGame) {
     const bool eight = engine->ColorDepth == 8;
     const int32_t other = eight ? 14 : 13;
-    engine->SetScreen(false, false, false, true, false, false, false);
+    engine->SetScreen(Screen::Options);
     ClickButton(13);
     ASSERT_TRUE(engine->VideoPage);
     engine->Net.NetPlayerCount = 3;
@@ -412,7 +412,7 @@ TEST_F(ControllerTest, ClickingTheCheckedDepthOnlyMovesTheMarks) {
     const int32_t checked = engine->ColorDepth == 8 ? 13 : 14;
     const int32_t other = checked == 13 ? 14 : 13;
     const std::string before = Config();
-    engine->SetScreen(false, false, false, true, false, false, false);
+    engine->SetScreen(Screen::Options);
     ClickButton(13);
     steps.clear();
     ClickBox(checked);
@@ -423,7 +423,7 @@ TEST_F(ControllerTest, ClickingTheCheckedDepthOnlyMovesTheMarks) {
 }
 
 TEST_F(ControllerTest, YesOnTheExitConfirmationEndsTheProgram) {
-    engine->SetScreen(false, false, true, false, false, false, false);
+    engine->SetScreen(Screen::ExitConfirm);
     ClickButton(7);
     EXPECT_TRUE(engine->IdleDone);
     EXPECT_FALSE(dd->DDraw);

@@ -1,6 +1,6 @@
 // The menu builders: which widgets exist, where, with what caption and state.
 #include "engine/engine.h"
-#include "shell/menus.h"
+#include "engine/menus.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "shell/menus.h"
+#include "engine/menus.h"
 
 #include "engine/engine.h"
 
