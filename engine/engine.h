@@ -10,6 +10,7 @@
 #include "display/common.h"
 #include "display/font.h"
 #include "display/map_layout.h"
+#include "display/movie.h"
 #include "display/sprite.h"
 #include "display/widgets.h"
 #include "display/window_commands.h"
@@ -103,7 +104,8 @@ struct TDGameEngine {
     void* LockedSurface = nullptr;
     int32_t LockedPitch = 0;
 
-    // media: the movie player is reached through engine/movie.h.
+    // media: the movie player (made by Init, reached through engine/movie.h)
+    std::unique_ptr<TSXMovie> Movie;
     plat::SoundComponent* SoundComponent = nullptr; // the main window's, set before Init
 
     // folder: the program's folder with its trailing separator
