@@ -179,14 +179,10 @@ WaveItem* WaveList::Find(size_t index) {
     return index < items_.size() ? &items_[index] : nullptr;
 }
 
-bool WaveList::LoadFromMemory(std::span<const uint8_t> bank, std::string* error) {
+bool WaveList::LoadFromMemory(std::span<const uint8_t> bank, std::string& error) {
     Clear();
     std::vector<Wave> waves;
-    std::string why;
-    if (!ReadSoundBank(bank, waves, why)) {
-        if (error) *error = why;
-        return false;
-    }
+    if (!ReadSoundBank(bank, waves, error)) return false;
     items_.reserve(waves.size());
     for (Wave& w : waves)
         items_.push_back(WaveItem(this, std::move(w)));
@@ -194,16 +190,16 @@ bool WaveList::LoadFromMemory(std::span<const uint8_t> bank, std::string* error)
     return true;
 }
 
-bool WaveList::LoadFromFile(const std::string& name, std::string* error) {
+bool WaveList::LoadFromFile(const std::string& name, std::string& error) {
     Clear();
     std::vector<uint8_t> bytes;
     std::string why;
-    if (!ReadWholeFile(name, bytes, &why)) {
-        if (error) *error = "sound bank: " + why;
+    if (!ReadWholeFile(name, bytes, why)) {
+        error = "sound bank: " + why;
         return false;
     }
-    if (!LoadFromMemory(bytes, &why)) {
-        if (error) *error = "sound bank " + ResolvePath(name).string() + ": " + why;
+    if (!LoadFromMemory(bytes, why)) {
+        error = "sound bank " + ResolvePath(name).string() + ": " + why;
         return false;
     }
     return true;

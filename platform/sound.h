@@ -151,8 +151,8 @@ public:
     // Replaces the items with the bank's sounds. The name may be Windows-style
     // and is matched without regard to case. A missing or damaged bank leaves
     // the list empty and is a failure with `error` naming the file.
-    bool LoadFromFile(const std::string& name, std::string* error = nullptr);
-    bool LoadFromMemory(std::span<const uint8_t> bank, std::string* error = nullptr);
+    bool LoadFromFile(const std::string& name, std::string& error);
+    bool LoadFromMemory(std::span<const uint8_t> bank, std::string& error);
     void Clear();
 
     size_t Count() const { return items_.size(); }

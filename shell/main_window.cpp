@@ -84,7 +84,7 @@ void THalvorn::FormCreate() {
     Randomize();
     AppPath = ProgramFolder();
     std::string error;
-    if (!GDXWave.LoadFromFile(AppPath + "data\\sfx\\sfx.dat", &error))
+    if (!GDXWave.LoadFromFile(AppPath + "data\\sfx\\sfx.dat", error))
         WriteLog(0, "Загрузка звукового банка : " + error, LOG_FAIL);
     InitGame();
 }

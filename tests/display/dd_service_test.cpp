@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "platform/present_headless.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/scoped_globals.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -25,16 +26,10 @@ class DDServiceTest : public ::testing::Test {
         SetMessageBoxesRecorded(true);
         ClearRecordedMessageBoxes();
         SetDDService(&dd);
-        RecoveryLoaders() = {};
         FreshApp();
     }
     void TearDown() override {
         dd.Done();
-        RecoveryLoaders() = {};
-        SetDDService(nullptr);
-        ClearRecordedMessageBoxes();
-        SetMessageBoxesRecorded(false);
-        SetPresenter(nullptr);
         SetApp(&platform.app);
     }
 
@@ -69,6 +64,7 @@ class DDServiceTest : public ::testing::Test {
                     "memtotal=" + std::to_string(total) + " memfree=" + std::to_string(free));
     }
 
+    testing_support::ScopedGlobals globals; // first: put back last
     testing_support::DeterministicPlatform platform;
     std::shared_ptr<HeadlessPresenter> presenter;
     TDDService dd;
