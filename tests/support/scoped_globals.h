@@ -26,6 +26,9 @@
 #ifdef HALVORN_BATTLE_RECORDER
 #include "tests/support/battle_recorder.h"
 #endif
+#ifdef HALVORN_RECOVERY_RECORDER
+#include "tests/support/recovery_recorder.h"
+#endif
 
 namespace testing_support {
 
@@ -51,7 +54,6 @@ public:
         plat::ClearRecordedMessageBoxes();
         // display
         SetDDService(nullptr);
-        RecoveryLoaders() = {};
         SetLogFolder("");
 #if __has_include("engine/engine.h")
         SetEngine(nullptr);
@@ -62,6 +64,9 @@ public:
 #endif
 #ifdef HALVORN_BATTLE_RECORDER
         battle_testing::Reset();
+#endif
+#ifdef HALVORN_RECOVERY_RECORDER
+        recovery_testing::Replaced() = {};
 #endif
     }
 
