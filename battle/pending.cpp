@@ -12,11 +12,6 @@ void Pending(const char* Name) {
 
 } // namespace
 
-// Nothing moves: the battlefield stands as it was set up.
-void ProcessGameLogic(TDGameEngine&) {
-    Pending("ProcessGameLogic");
-}
-
 // No page, no overlay, no message; the script decides nothing.
 void DrawBriefingPage(TDGameEngine&, int32_t, int32_t) {
     Pending("DrawBriefingPage");
@@ -32,10 +27,5 @@ void DrawDebriefing(TDGameEngine&, int32_t, int32_t) {
 }
 void DrawMissionMessage(TDGameEngine&, int32_t, int32_t) {
     Pending("DrawMissionMessage");
-}
-
-// Nothing to collide with.
-void CheckPlayerCollisions(TDGameEngine&) {
-    Pending("CheckPlayerCollisions");
 }
 

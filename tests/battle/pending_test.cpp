@@ -22,13 +22,11 @@ TEST(PendingBattle, EachOperationNotesItsCallAndLeavesTheEngineAsItWas) {
         const char* Name;
         std::function<void()> Call;
     } cases[] = {
-        {"ProcessGameLogic", [&] { ProcessGameLogic(E); }},
         {"DrawBriefingPage", [&] { DrawBriefingPage(E, 3, 1); }},
         {"DrawOrdersOverlay", [&] { DrawOrdersOverlay(E); }},
         {"RunMissionScript", [&] { RunMissionScript(E, 3); }},
         {"DrawDebriefing", [&] { DrawDebriefing(E, 3, 1); }},
         {"DrawMissionMessage", [&] { DrawMissionMessage(E, 3, 2); }},
-        {"CheckPlayerCollisions", [&] { CheckPlayerCollisions(E); }},
     };
     for (const auto& c : cases) {
         notes.clear();
