@@ -131,17 +131,120 @@ TEST_F(MainWindowTest, FramesRunOnlyWhileActiveAndCommandsRunRegardless) {
     EXPECT_EQ(platform.app.Frames(), 2u);
 }
 
-TEST_F(MainWindowTest, AFaultInsideAFrameIsShownLoggedAndEndsTheRun) {
+TEST_F(MainWindowTest, AFaultInsideAFrameIsShownOnceCountedAndTheRunGoesOn) {
     window->FormCreate();
-    FrameLinks().ProcessInput = [](TDGameEngine&) {
-        throw RangeError("Tanks: index 31 outside 0..30");
+    // Frames 2 to 6 fail alike, frame 8 otherwise; the rest run through.
+    int frame = 0;
+    FrameLinks().ProcessInput = [&frame](TDGameEngine&) {
+        ++frame;
+        if (frame >= 2 && frame <= 6) throw RangeError("Tanks: index 31 outside 0..30");
+        if (frame == 8) throw std::runtime_error("Items: index 41 outside 0..40");
     };
-    platform.app.Run(); // returns: the fault ended the loop instead of aborting the program
-    EXPECT_EQ(platform.app.Frames(), 1u);
+    platform.app.SetFrameLimit(10);
+    platform.app.Run();
+    EXPECT_EQ(platform.app.Frames(), 10u);
+    EXPECT_EQ(frame, 10);
+    // Shown once each, logged once each and the run of five with its count.
+    ASSERT_EQ(plat::RecordedMessageBoxes().size(), 2u);
+    EXPECT_EQ(plat::RecordedMessageBoxes()[0].text, "Tanks: index 31 outside 0..30");
+    EXPECT_EQ(plat::RecordedMessageBoxes()[1].text, "Items: index 41 outside 0..40");
+    const std::string log = platform.LogText();
+    const auto count = [&log](const std::string& s) {
+        size_t n = 0;
+        for (size_t at = log.find(s); at != std::string::npos; at = log.find(s, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Tanks: index 31 outside 0..30"), 2u) << log;
+    EXPECT_EQ(count("Tanks: index 31 outside 0..30 (5 "), 1u) << log;
+    EXPECT_EQ(count("Items: index 41 outside 0..40"), 1u) << log;
+    // The run went on, but it ends unsuccessfully.
+    EXPECT_EQ(window->ExitStatus(), 1);
+}
+
+TEST_F(MainWindowTest, FaultsInTheMessageHookAndTheWindowProcedureAreShownAndTheLoopGoesOn) {
+    window->FormCreate();
+    TakeQueue();
+    // A command the hook carries out, and a click the window's handler takes.
+    SetEngineStepObserver([](std::string_view s) {
+        if (s == "pending: StartServer") throw InOutError("process.log: cannot write");
+    });
+    ControllerLinks().LocalTank = [](TDGameEngine&) -> TDPlayerTank* {
+        throw RangeError("PlayerTanks: index 5 outside 1..4");
+    };
+    platform.app.PostMessage(window->Handle(), WM_STARTSERVER);
+    pump.Button(1, true);
+    pump.Button(1, false);
+    platform.app.PostMessage(window->Handle(), WM_PLAYSOUND, 2, 0);
+    platform.app.ProcessMessages();
+    // Both were shown, and the messages after them were still carried out.
+    ASSERT_EQ(plat::RecordedMessageBoxes().size(), 2u);
+    EXPECT_EQ(plat::RecordedMessageBoxes()[0].text, "process.log: cannot write");
+    EXPECT_EQ(plat::RecordedMessageBoxes()[1].text, "PlayerTanks: index 5 outside 1..4");
+    EXPECT_EQ(PlaysOf(2), 1u);
+    EXPECT_FALSE(platform.app.Terminated());
+    EXPECT_NE(platform.LogText().find("PlayerTanks: index 5 outside 1..4"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, AFailedDisplayStartEndsTheRunUnsuccessfully) {
+    WriteConfig("sound=1\r\nesound=1\r\nvolume=80\r\nbpp=24\r\n");
+    window->FormCreate();
     EXPECT_EQ(window->ExitStatus(), 1);
     ASSERT_EQ(plat::RecordedMessageBoxes().size(), 1u);
-    EXPECT_NE(plat::RecordedMessageBoxes()[0].text.find("Tanks: index 31"), std::string::npos);
-    EXPECT_NE(platform.LogText().find("Tanks: index 31 outside 0..30....Fail"), std::string::npos);
+    EXPECT_NE(plat::RecordedMessageBoxes()[0].text.find("640x480x24"), std::string::npos)
+        << plat::RecordedMessageBoxes()[0].text;
+    platform.app.Run();
+    EXPECT_TRUE(platform.app.Terminated());
+}
+
+TEST_F(MainWindowTest, ASoundAskedForWithAWaitNeverHoldsTheLoopAndPlaysThrough) {
+    window->FormCreate();
+    TakeQueue();
+    rec->ClearCalls();
+    const uint32_t length = window->GDXWave.Find(5)->Sound().DurationMs(
+        window->GDXWave.Find(5)->Sound().Format.SamplesPerSec);
+    ASSERT_GT(length, 20u);
+    // Posted with a wait in frame after frame, as the reversing tank does.
+    for (int i = 0; i < 3; ++i) {
+        platform.app.PostMessage(window->Handle(), WM_PLAYSOUND, 5, 1);
+        platform.app.ProcessMessages();
+        platform.clock.Advance(length / 4);
+    }
+    EXPECT_EQ(PlaysOf(5), 1u);
+    platform.clock.Advance(length);
+    platform.app.PostMessage(window->Handle(), WM_PLAYSOUND, 5, 1);
+    platform.app.ProcessMessages();
+    EXPECT_EQ(PlaysOf(5), 2u);
+    // Nothing ever waited, and a sound without the wait still overlaps itself.
+    for (const std::string& call : rec->Calls())
+        EXPECT_NE(call.rfind("wait", 0), 0u) << call;
+    platform.app.PostMessage(window->Handle(), WM_PLAYSOUND, 5, 0);
+    platform.app.ProcessMessages();
+    EXPECT_EQ(PlaysOf(5), 3u);
+}
+
+TEST_F(MainWindowTest, ASoundDeviceThatWillNotOpenIsTriedNowAndThenAndReportedOnce) {
+    rec->FailOpen("no sound device");
+    window->FormCreate();
+    rec->ClearCalls();
+    platform.clock.SetFrameStep(20);
+    platform.app.SetFrameLimit(300); // six seconds of frames
+    platform.app.Run();
+    const auto opens = std::count_if(rec->Calls().begin(), rec->Calls().end(),
+                                     [](const std::string& c) { return c.rfind("open", 0) == 0; });
+    EXPECT_GE(opens, 1);
+    EXPECT_LE(opens, 2);
+    const std::string log = platform.LogText();
+    size_t lines = 0;
+    for (size_t at = log.find("no sound device"); at != std::string::npos;
+         at = log.find("no sound device", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+    // Once the device is there, the next try opens it.
+    rec->FailOpen("");
+    platform.clock.Advance(6000);
+    window->SyncSound();
+    EXPECT_TRUE(window->GDXSound.Initialized());
 }
 
 TEST_F(MainWindowTest, SoundUpkeepFollowsTheEngineFlags) {
@@ -170,6 +273,21 @@ TEST_F(MainWindowTest, SoundUpkeepFollowsTheEngineFlags) {
     engine->SoundOn = true;
     window->SyncSound();
     EXPECT_TRUE(window->GDXSound.Initialized());
+}
+
+TEST_F(MainWindowTest, AKeyPressedBeforeTheNextFrameLeavesPendingBindingsAlone) {
+    window->FormCreate();
+    TakeQueue();
+    engine->ActiveKeys.Fire = 70;
+    engine->ActiveKeys.ChangeWeapon = 71;
+    engine->KeysPending = true; // as after a profile load, APPLY or SAVE
+    pump.Key('Q', true);
+    platform.app.ProcessMessages();
+    EXPECT_TRUE(engine->KeysPending);
+    platform.app.RunOnce();
+    EXPECT_EQ(Slots(plat::InputButton(22))[0], 70);
+    EXPECT_EQ(Slots(plat::InputButton(11))[0], 71);
+    EXPECT_FALSE(engine->KeysPending);
 }
 
 TEST_F(MainWindowTest, UnusableSettingsEndTheProgramWithTheFileNamed) {
