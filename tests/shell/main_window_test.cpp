@@ -6,7 +6,9 @@
 #include "platform/keys.h"
 #include "platform/sound_recording.h"
 #include "shell/main_window.h"
+#include "platform/options.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/input_script.h"
 
 #include <algorithm>
 
@@ -290,6 +292,37 @@ TEST_F(MainWindowTest, AKeyPressedBeforeTheNextFrameLeavesPendingBindingsAlone) 
     EXPECT_FALSE(engine->KeysPending);
 }
 
+TEST_F(MainWindowTest, AKeyOnTheFrameAfterTheNameCommitKeepsTheFireKeyWorking) {
+    // A new player's name typed into the first box and committed with Enter;
+    // on the very next frame another key goes down. Then the profile's fire
+    // key (Ctrl) is pressed.
+    testing_support::InputScript s;
+    s.Wait(4);
+    s.Click(250, 180);
+    s.Wait(2);
+    s.Type("ANNA");
+    s.Press(plat::VK_RETURN); // committed in the frame of its key-down
+    const uint32_t after = s.Frame();
+    const std::string extra =
+        std::to_string(after) + " key 65 down\n" + std::to_string(after + 1) + " key 65 up\n";
+    std::string error;
+    auto events = plat::ParseScript(s.Text() + extra, "script", error);
+    ASSERT_TRUE(events) << error;
+    pump.Install(platform.app);
+    platform.app.SetScript(std::move(*events));
+    platform.app.SetFrameLimit(after + 3);
+    window->FormCreate();
+    platform.app.Run();
+    ASSERT_EQ(engine->Profile.Name.Get(), "ANNA");
+    ASSERT_FALSE(engine->PlayerSelect);
+    EXPECT_EQ(Slots(plat::InputButton(22))[0], engine->ActiveKeys.Fire);
+    EXPECT_EQ(engine->ActiveKeys.Fire, 17);
+    // The fire input, which the battle's input step reads, comes on with it.
+    pump.Key(17, true);
+    window->GDXInput.Update();
+    EXPECT_TRUE(window->GDXInput.States.Contains(plat::InputButton(22)));
+}
+
 TEST_F(MainWindowTest, UnusableSettingsEndTheProgramWithTheFileNamed) {
     WriteConfig("sound=1\r\nesound=1\r\nbpp=16\r\n");
     window->FormCreate();
@@ -308,6 +341,32 @@ TEST_F(MainWindowTest, UnusableSettingsEndTheProgramWithTheFileNamed) {
     platform.app.Run();
     EXPECT_TRUE(platform.app.Terminated());
     EXPECT_EQ(platform.app.Frames(), 0u);
+}
+
+TEST_F(MainWindowTest, AMissingMenuModuleEndsTheStartUpNamingTheFile) {
+    for (const char* name : {"SYSTEM.DAT", "CONTROLS.DAT", "GE.DAT"}) {
+        SCOPED_TRACE(name);
+        testing_support::TempDir copy;
+        std::filesystem::copy(data.path(), copy.path(), std::filesystem::copy_options::recursive);
+        const std::filesystem::path module = plat::ResolvePath(copy.str() + "/DATA/GFX/" + name);
+        ASSERT_TRUE(std::filesystem::remove(module));
+        window.reset();
+        FreshEngine();
+        platform.app.OnIdle = nullptr;
+        platform.app.OnMessage = nullptr;
+        plat::ClearRecordedMessageBoxes();
+        plat::SetProgramFolder(copy.path());
+        window = std::make_unique<THalvorn>(platform.app,
+                                            std::make_unique<plat::RecordingSoundBackend>());
+        window->FormCreate();
+        EXPECT_EQ(window->ExitStatus(), 1);
+        ASSERT_EQ(plat::RecordedMessageBoxes().size(), 1u);
+        EXPECT_NE(plat::RecordedMessageBoxes()[0].text.find(module.string()), std::string::npos)
+            << plat::RecordedMessageBoxes()[0].text;
+        EXPECT_FALSE(dd->DDraw);
+        EXPECT_FALSE(platform.app.OnIdle);
+        plat::SetProgramFolder(data.path());
+    }
 }
 
 TEST_F(MainWindowTest, AMissingOrDamagedBankIsLoggedAndTheGameGoesOnSilent) {
