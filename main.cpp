@@ -25,7 +25,7 @@ namespace {
 int Usage(const std::string& error) {
     std::fprintf(stderr, "halvorn: %s\n", error.c_str());
     std::fprintf(stderr, "usage: halvorn [--data DIR] [--window] [--headless] [--frames N] "
-                         "[--fixed-step MS] [--seed N] [--script FILE] [--capture FILE.png]\n");
+                         "[--fixed-step MS] [--seed N] [--script FILE] [--capture FILE.png] [--port N]\n");
     return 2;
 }
 

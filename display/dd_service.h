@@ -92,6 +92,8 @@ struct TDDService {
     void DrawFrame(const TRect& R, int32_t ColorA, int32_t ColorB);
     // Right and Bottom are inclusive here.
     void FillRect(const TRect& R, uint16_t Color, int32_t, int32_t);
+    // A video's picture stretched over the whole back buffer (movie.cpp).
+    bool DrawMovieFrame(const plat::SurfacePtr& Frame);
 
     // Graphics resources (dd_resources.cpp). Paths are Windows-style names;
     // a relative one is taken from the program's folder.

@@ -2,6 +2,21 @@
 
 #include "display/checked.h"
 
+namespace {
+
+// A character the font lacks is laid out as its space: the blank cell and
+// the space's advance, rather than cell (0, 0), a capital that would stand
+// under the next glyph.
+static_assert(SmallFontTable()[' '].Present && LargeFontTable()[' '].Present,
+              "a missing character is laid out as the space");
+
+const TFontCell& CellOf(const TFontTable& Table, char C) {
+    const TFontCell& cell = Table[static_cast<uint8_t>(C)];
+    return cell.Present ? cell : Table[' '];
+}
+
+} // namespace
+
 void TBitFont::InitGlyphs(const TFontSheet& Sheet) {
     for (TDSprite& g : Glyphs) {
         g = TDSprite{};
@@ -33,12 +48,9 @@ void TBitFont::SetText(int32_t X, int32_t Y, std::string_view S, const TFontTabl
         TDSprite& g = Glyphs[i];
         g.SetX(CheckedInt32(int64_t(X) + pen, "TBitFont glyph X"));
         g.SetY(Y);
-        const TFontCell& cell = Table[static_cast<uint8_t>(S[size_t(i - 1)])];
-        // A character the font lacks keeps cell (0, 0) and takes no room.
-        if (cell.Present) {
-            g.SetFrame(cell.Col, cell.Row);
-            pen += cell.Advance;
-        }
+        const TFontCell& cell = CellOf(Table, S[size_t(i - 1)]);
+        g.SetFrame(cell.Col, cell.Row);
+        pen += cell.Advance;
     }
 }
 
@@ -54,9 +66,7 @@ int32_t TBitFont::TextWidthSmall(std::string_view S) {
     S = ShortText(S);
     Len = int32_t(S.size());
     int32_t width = 0;
-    for (char c : S) {
-        const TFontCell& cell = SmallFontTable()[static_cast<uint8_t>(c)];
-        if (cell.Present) width += cell.Advance;
-    }
+    for (char c : S)
+        width += CellOf(SmallFontTable(), c).Advance;
     return width;
 }

@@ -12,32 +12,52 @@ bool PointInRect(TPoint P, const TRect& R) {
     return R.Left <= P.X && P.X <= R.Right && R.Top <= P.Y && P.Y <= R.Bottom;
 }
 
+namespace {
+
+// Differences of 32-bit coordinates fit 33 bits, their products 66.
+using Wide = __int128;
+
+} // namespace
+
 bool PointOnSegment(TPoint A, TPoint B, TPoint P) {
     if (A == B) return P == A;
-    // Products in 64 bits: polygon vertices from map files may lie far apart.
-    int64_t lhs = int64_t(B.X - int64_t(A.X)) * (int64_t(P.Y) - A.Y);
-    int64_t rhs = int64_t(B.Y - int64_t(A.Y)) * (int64_t(P.X) - A.X);
+    const Wide lhs = Wide(int64_t(B.X) - A.X) * (int64_t(P.Y) - A.Y);
+    const Wide rhs = Wide(int64_t(B.Y) - A.Y) * (int64_t(P.X) - A.X);
     if (lhs != rhs) return false;
     return std::min(A.X, B.X) <= P.X && P.X <= std::max(A.X, B.X) && std::min(A.Y, B.Y) <= P.Y &&
            P.Y <= std::max(A.Y, B.Y);
+}
+
+TDEdgeTest TestEdge(TPoint From, TPoint To, TPoint P, bool Truncated) {
+    if (PointOnSegment(From, To, P)) return TDEdgeTest::On;
+    // Of two ends at the same height, the edge's end is the lower.
+    TPoint low = To, high = From;
+    if (From.Y < To.Y) {
+        low = From;
+        high = To;
+    }
+    if (!(low.Y < P.Y && P.Y <= high.Y)) return TDEdgeTest::Misses;
+    // The edge meets row P.Y at num / den, den > 0.
+    const Wide num =
+        Wide(int64_t(high.X) - low.X) * P.Y + Wide(low.X) * high.Y - Wide(low.Y) * high.X;
+    const Wide den = Wide(int64_t(high.Y) - low.Y);
+    const bool right = Truncated ? Wide(P.X) < num / den : Wide(P.X) * den < num;
+    return right ? TDEdgeTest::Crosses : TDEdgeTest::Misses;
 }
 
 bool PointInPolygon(TPoint P, const TPoint* Pts, uint16_t N) {
     if (N == 0) return false;
     int crossings = 0;
     for (uint16_t j = 0; j < N; ++j) {
-        uint16_t k = static_cast<uint16_t>((j + 1) % N);
-        if (PointOnSegment(Pts[j], Pts[k], P)) return true;
-        TPoint low = Pts[k], high = Pts[j];
-        if (Pts[j].Y < Pts[k].Y) {
-            low = Pts[j];
-            high = Pts[k];
-        }
-        if (low.Y < P.Y && P.Y <= high.Y) {
-            int64_t num = (int64_t(high.X) - low.X) * P.Y + int64_t(low.X) * high.Y -
-                          int64_t(low.Y) * high.X;
-            int64_t xcross = num / (int64_t(high.Y) - low.Y); // truncates toward zero
-            if (P.X < xcross) ++crossings;
+        const uint16_t k = static_cast<uint16_t>((j + 1) % N);
+        switch (TestEdge(Pts[j], Pts[k], P, true)) {
+        case TDEdgeTest::On:
+            return true;
+        case TDEdgeTest::Crosses:
+            ++crossings;
+            break;
+        case TDEdgeTest::Misses:
+            break;
         }
     }
     return (crossings % 2) == 1;

@@ -8,6 +8,16 @@ int8_t Sign(int32_t A);
 bool PointInRect(TPoint P, const TRect& R);
 bool PointOnSegment(TPoint A, TPoint B, TPoint P);
 bool PointInPolygon(TPoint P, const TPoint* Pts, uint16_t N);
+
+// One edge of an even-odd crossing test, from From to To, for the point P:
+// On when P lies on the edge (the point is then inside at once), Crosses
+// when the edge spans P.Y (its lower end excluded, its upper end included)
+// and meets that row right of P, Misses otherwise. Truncated rounds the
+// abscissa of the meeting toward zero first, as the unit outlines do; the
+// map's polygons compare it exactly. Outlines may come from files and lie
+// anywhere in 32 bits, so every product is taken in 128 bits.
+enum class TDEdgeTest : uint8_t { On, Crosses, Misses };
+TDEdgeTest TestEdge(TPoint From, TPoint To, TPoint P, bool Truncated);
 int32_t Distance(TPoint A, TPoint B);
 int32_t SquaredDistance(TPoint A, TPoint B);
 uint8_t NearerPoint(TPoint A, TPoint B, TPoint C);

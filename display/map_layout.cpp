@@ -1,5 +1,6 @@
 #include "display/map_layout.h"
 
+#include "display/geometry.h"
 #include "display/log.h"
 #include "platform/files.h"
 
@@ -20,19 +21,6 @@ constexpr size_t kPolygonCountAt = 41304;
 int32_t GetI32(const uint8_t* p) {
     return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
                                 uint32_t(p[3]) << 24);
-}
-
-// Vertices come from the file and may lie anywhere in 32 bits, so the
-// products of coordinate differences need more than 64 bits to stay exact.
-using Wide = __int128;
-
-bool OnSegment(TPoint A, TPoint B, TPoint P) {
-    if (A == B) return P == A;
-    Wide lhs = Wide(int64_t(B.X) - A.X) * (int64_t(P.Y) - A.Y);
-    Wide rhs = Wide(int64_t(B.Y) - A.Y) * (int64_t(P.X) - A.X);
-    if (lhs != rhs) return false;
-    return std::min(A.X, B.X) <= P.X && P.X <= std::max(A.X, B.X) && std::min(A.Y, B.Y) <= P.Y &&
-           P.Y <= std::max(A.Y, B.Y);
 }
 
 } // namespace
@@ -79,9 +67,11 @@ bool TDMapLayout::LoadFromFile(const std::string& FileName) {
         return LoadFromBytes(bytes.data(), bytes.size());
     }
     // Never keep a half-read map or the previous level's: an empty layout at
-    // least lets the level run, and the log says which file is at fault.
+    // least lets the level run, and the log says which file is at fault, as
+    // the disk names it rather than in the game's mix of separators.
     Clear();
-    WriteLog(0, "Невозможно загрузить карту " + FileName + " : " + reason, LOG_FAIL);
+    WriteLog(0, "Невозможно загрузить карту " + plat::ResolvePath(FileName).string() + " : " + reason,
+             LOG_FAIL);
     return false;
 }
 
@@ -92,20 +82,15 @@ bool PolygonContainsPoint(const TDMapPolygon& Polygon, TPoint P) {
     for (int j = 1; j <= n - 1; ++j) {
         int k = (j + 1) % n;
         if (k == 0) k = 1;
-        TPoint a = Polygon.Vertices[j], b = Polygon.Vertices[k];
-        if (OnSegment(a, b, P)) return true;
-        TPoint low = b, high = a;
-        if (a.Y < b.Y) {
-            low = a;
-            high = b;
-        }
-        if (low.Y < P.Y && P.Y <= high.Y) {
-            // P.X < num / (high.Y - low.Y) with the divisor positive, compared
-            // exactly instead of through a rounded quotient.
-            Wide num =
-                Wide(int64_t(high.X) - low.X) * P.Y + Wide(low.X) * high.Y - Wide(low.Y) * high.X;
-            Wide den = Wide(int64_t(high.Y) - low.Y);
-            if (Wide(P.X) * den < num) ++crossings;
+        // The map's crossings are compared exactly, not truncated.
+        switch (TestEdge(Polygon.Vertices[j], Polygon.Vertices[k], P, false)) {
+        case TDEdgeTest::On:
+            return true;
+        case TDEdgeTest::Crosses:
+            ++crossings;
+            break;
+        case TDEdgeTest::Misses:
+            break;
         }
     }
     return (crossings % 2) == 1;

@@ -37,7 +37,10 @@ struct TDMapLayout {
 
     void Clear();
     // Reads the file whole. A missing, unreadable or short file leaves the
-    // layout empty and logs a failure naming the file; false then.
+    // layout empty, not holding the previous level's objects and obstacles
+    // or the start of a short image over them: a level with no obstacles
+    // runs, one with another level's would block roads that are not there.
+    // The failure is logged with the file's path on disk; false then.
     bool LoadFromFile(const std::string& FileName);
     // Decodes one file image; false (and the layout empty) when it is short.
     bool LoadFromBytes(const uint8_t* Data, size_t Size);

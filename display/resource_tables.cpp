@@ -178,7 +178,9 @@ const Array<TDModuleRow, 0, 11, "ModuleNeeds"> ModuleNeeds = {{
     MakeRow<TDModuleRow>({{1, 6}, {8, 8}, {12, 13}}),
     MakeRow<TDModuleRow>({{1, 7}, {14, 14}, {24, 24}}),
     MakeRow<TDModuleRow>({{1, 6}, {13, 17}, {24, 24}}),
-    MakeRow<TDModuleRow>({{1, 6}, {11, 11}, {13, 13}, {16, 16}, {22, 22}}),
+    // Level 5's howitzers and units are drawn from pictures 25 to 28, so it
+    // loads their modules 7 to 10 as well.
+    MakeRow<TDModuleRow>({{1, 11}, {13, 13}, {16, 16}, {22, 22}}),
     MakeRow<TDModuleRow>({{1, 4}, {11, 11}, {17, 17}, {22, 23}, {25, 25}}),
     MakeRow<TDModuleRow>({{1, 8}, {11, 11}, {13, 14}, {16, 16}, {19, 19}}),
     MakeRow<TDModuleRow>({{1, 7}, {11, 11}, {13, 14}, {16, 16}, {20, 20}}),

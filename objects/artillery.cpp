@@ -1,9 +1,9 @@
 #include "objects/artillery.h"
 
-#include "display/checked.h"
 #include "display/geometry.h"
 #include "display/tables.h"
 #include "objects/damage.h"
+#include "objects/explosion_sprite.h"
 #include "objects/sound_messages.h"
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -18,8 +18,6 @@ constexpr int32_t kDownFrame = 3;
 constexpr int32_t kUpFrame = 15;
 constexpr int32_t kShellDivisor = 100; // about 10 pixels a frame
 constexpr int32_t kAimRadius = 20;
-constexpr int32_t kLastWreckFrame = 35;
-constexpr int32_t kRuinWreckFrame = 12;
 
 constexpr uint32_t kSoundWreck = 7;
 constexpr uint32_t kSoundShot = 18;
@@ -121,26 +119,20 @@ void TDArtillery::Fire() {
 }
 
 void TDArtillery::UpdateWreck(int32_t CamX, int32_t CamY) {
-    const int32_t f = WreckSprite.GetFrameIndex();
-    if (f == kLastWreckFrame) {
-        WreckRunning = false;
+    switch (StepExplosion(WreckSprite, WreckRunning, kSoundWreck, Body.X, Body.Y, CamX, CamY)) {
+    case TDExplosionStep::Over:
         Destroyed = true;
-        return;
-    }
-    if (!WreckRunning) {
-        WreckRunning = true;
-        unit_sound::Play(kSoundWreck);
-    }
-    WreckSprite.SetX(CheckedInt32(int64_t(Body.X) - CamX - 40, "TDArtillery wreck sprite X"));
-    WreckSprite.SetY(CheckedInt32(int64_t(Body.Y) - CamY - 50, "TDArtillery wreck sprite Y"));
-    WreckSprite.Animate();
-    if (f == kRuinWreckFrame) {
+        break;
+    case TDExplosionStep::Ruin:
         Body.SetFrame(Deployed ? 0 : plat::Random(3));
         Alerted = false;
         Lowered = true;
         Standing = false;
         Fired = false;
         ShellInFlight = false;
+        break;
+    case TDExplosionStep::Running:
+        break;
     }
 }
 

@@ -6,14 +6,58 @@
 // The body sheet shows the howitzer down at frame 3 and up at frame 15, the
 // ruins before them; a sheet with fewer frames stands and lies at its last.
 //
-// The operations below hide the tower's of the same name (nothing is
-// virtual: the records stay plain), so call them on the howitzer itself.
+// A howitzer is not a tower to its callers: its shot, posture and damage
+// differ, and a howitzer handled as a tower would run the tower's shell code
+// with a divisor it never set. So it holds the tower's record privately and
+// brings forward only the fields and operations the two share.
 #pragma once
 #include "objects/tower.h"
 
 #include <cstdint>
 
-struct TDArtillery : TDTower {
+struct TDArtillery : private TDTower {
+    using TDTower::Body;
+    using TDTower::Health;
+    using TDTower::AITargetX;
+    using TDTower::AITargetY;
+    using TDTower::ViewRadius;
+    using TDTower::FireRadius;
+    using TDTower::InRange;
+    using TDTower::Raised;
+    using TDTower::Alerted;
+    using TDTower::Lowering;
+    using TDTower::Lowered;
+    using TDTower::LastAnimTime;
+    using TDTower::ImpactSprite;
+    using TDTower::WreckSprite;
+    using TDTower::LastFireTime;
+    using TDTower::Fired;
+    using TDTower::ShellInFlight;
+    using TDTower::ShellTicks;
+    using TDTower::ImpactOn;
+    using TDTower::WreckRunning;
+    using TDTower::ShellTargetX;
+    using TDTower::ShellTargetY;
+    using TDTower::Alive;
+    using TDTower::Destroyed;
+    using TDTower::AimErrorX;
+    using TDTower::AimErrorY;
+    using TDTower::Standing;
+    using TDTower::Reported;
+    using TDTower::Kind;
+    using TDTower::Difficulty;
+
+    using TDTower::InitSprite;
+    using TDTower::SetSenseRadii;
+    using TDTower::GetShellTargetX;
+    using TDTower::GetShellTargetY;
+    using TDTower::GetBodySourceRect;
+    using TDTower::GetBodyScreenRect;
+    using TDTower::GetImpactSourceRect;
+    using TDTower::GetImpactScreenRect;
+    using TDTower::GetWreckSourceRect;
+    using TDTower::GetWreckScreenRect;
+
     int32_t ShotInterval = 0;
     int32_t LastHitDist2 = 0;
     int32_t TargetDist2 = 0;

@@ -4,7 +4,6 @@
 #include "display/tables.h"
 #include "objects/damage.h"
 #include "objects/explosion_sprite.h"
-#include "objects/sound_messages.h"
 
 #include <string>
 
@@ -12,7 +11,6 @@ namespace {
 
 constexpr uint32_t kExplosionSound = 42;
 constexpr int32_t kRuinFrame = 1;
-constexpr int32_t kRuinFromExplosionFrame = 12;
 
 // Where each fire spot burns, as the top-left corner of its sprite relative
 // to the building's centre, before the explosion offset.
@@ -62,22 +60,18 @@ void TDBuilding::Damage(int32_t X, int32_t Y, int8_t Kind) {
 }
 
 void TDBuilding::Explode(int32_t CamX, int32_t CamY, int32_t OffX, int32_t OffY) {
-    if (ExplosionSprite.GetFrameIndex() == kExplosionLastFrame) {
-        ExplosionSprite.SetFrameIndex(0);
-        WreckRunning = false;
+    switch (StepExplosion(ExplosionSprite, WreckRunning, kExplosionSound, Body.X, Body.Y, CamX,
+                          CamY, OffX, OffY)) {
+    case TDExplosionStep::Over:
         Destroyed = true;
-        return;
+        break;
+    case TDExplosionStep::Ruin:
+        // The ruin replaces the building mid-blast, hidden under it.
+        Body.SetFrame(kRuinFrame);
+        break;
+    case TDExplosionStep::Running:
+        break;
     }
-    if (!WreckRunning) {
-        WreckRunning = true;
-        unit_sound::Play(kExplosionSound);
-    }
-    ExplosionSprite.SetX(CheckedInt32(int64_t(Body.X) - CamX - 40 + OffX, "explosion X"));
-    ExplosionSprite.SetY(CheckedInt32(int64_t(Body.Y) - CamY - 50 + OffY, "explosion Y"));
-    ExplosionSprite.Animate();
-    // The ruin replaces the building mid-blast, from the frame the explosion
-    // is drawn in, so the swap stays hidden under it.
-    if (ExplosionSprite.GetFrameIndex() == kRuinFromExplosionFrame) Body.SetFrame(kRuinFrame);
 }
 
 bool TDBuilding::UpdateBody(int32_t CamX, int32_t CamY, const TDMapLayout& Map, int32_t OffX,

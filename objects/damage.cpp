@@ -9,6 +9,14 @@ namespace {
 constexpr TDDamage N{0, 0, false}; // no entry
 
 // Rows by weapon kind -1..8; columns in TDDamageColumn order.
+//
+// Three hits that do happen have no value of their own: the player's guided
+// missile (4) on a route vehicle, and lightning (5) on a route vehicle and on
+// a building. Left empty, the player's strongest weapons could not stop a
+// convoy, so they borrow the nearest column: a missile hits a vehicle as it
+// hits a building, and lightning hits vehicles and buildings as it hits the
+// player's tank. Lightning strikes every frame, so like the beam it is
+// silent on them (HitSound).
 constexpr TDDamage kTable[10][6] = {
     // computer tank, player tank, tower novice, tower expert, route vehicle, building
     {{10000, 10000, true},
@@ -36,8 +44,13 @@ constexpr TDDamage kTable[10][6] = {
      {1000, 800, true},
      {1000, 800, true}},
     {{5, 5, true}, {2, 2, true}, {5, 5, true}, {2, 2, true}, {1, 1, true}, {2, 2, true}},
-    {{150, 100, true}, {100, 80, true}, {150, 100, true}, {100, 80, true}, N, {100, 80, true}},
-    {{25, 25, true}, {10, 10, true}, {25, 25, true}, {10, 10, true}, N, N},
+    {{150, 100, true},
+     {100, 80, true},
+     {150, 100, true},
+     {100, 80, true},
+     {100, 80, true},
+     {100, 80, true}},
+    {{25, 25, true}, {10, 10, true}, {25, 25, true}, {10, 10, true}, {10, 10, true}, {10, 10, true}},
     {{150, 100, true}, {80, 50, true}, N, N, N, N},
     {{180, 150, true}, {150, 100, true}, N, N, N, N},
     {{10, 10, true}, {5, 5, true}, {10, 10, true}, {5, 5, true}, N, N},
@@ -101,9 +114,9 @@ int32_t HitSound(TDHitUnit Unit, int8_t Kind) {
     case TDHitUnit::Howitzer:
         return -1;
     case TDHitUnit::RouteVehicle:
-        return Kind == WEAPON_BEAM ? -1 : 14;
+        return Kind == WEAPON_BEAM || Kind == WEAPON_LIGHTNING ? -1 : 14;
     case TDHitUnit::Building:
-        return Kind == WEAPON_BEAM ? -1 : 36;
+        return Kind == WEAPON_BEAM || Kind == WEAPON_LIGHTNING ? -1 : 36;
     }
     return -1;
 }

@@ -244,6 +244,10 @@ void TDPlayerTank::AimAt(int32_t X, int32_t Y) {
 }
 
 void TDPlayerTank::PickUp(TDPowerUp& Item, int32_t CamX, int32_t CamY) {
+    // A taken, removed or never placed item keeps its kind under a collapsed
+    // rectangle that the hull's probes can still meet: it is not there.
+    if (!Item.Placed || Item.Sprite.Cleared || Item.Sprite.Width == 0 || Item.Sprite.Height == 0)
+        return;
     const TRect r = Item.Sprite.GetBoundsRect();
     const int32_t l = CheckedInt32(int64_t(r.Left) + CamX, "item left");
     const int32_t t = CheckedInt32(int64_t(r.Top) + CamY, "item top");
@@ -271,6 +275,7 @@ void TDPlayerTank::PickUp(TDPowerUp& Item, int32_t CamX, int32_t CamY) {
         break;
     case ITEM_WEAPON1:
         GiveWeapon(1, a);
+        LastPickedWeapon = 1;
         sound = kWeapon1Sound;
         break;
     case ITEM_RADAR:
@@ -280,10 +285,12 @@ void TDPlayerTank::PickUp(TDPowerUp& Item, int32_t CamX, int32_t CamY) {
         break;
     case ITEM_WEAPON2:
         GiveWeapon(2, a);
+        LastPickedWeapon = 2;
         sound = kEquipmentSound;
         break;
     case ITEM_WEAPON3:
         GiveWeapon(3, a);
+        LastPickedWeapon = 3;
         sound = kEquipmentSound;
         break;
     case ITEM_FAST_RELOAD: {
@@ -309,6 +316,7 @@ void TDPlayerTank::PickUp(TDPowerUp& Item, int32_t CamX, int32_t CamY) {
         break;
     case ITEM_WEAPON5:
         GiveWeapon(5, a);
+        LastPickedWeapon = 5;
         sound = kEquipmentSound;
         break;
     case ITEM_MINE: {

@@ -1,5 +1,6 @@
 #include "objects/tank.h"
 
+#include "objects/explosion_sprite.h"
 #include "platform/clock.h"
 
 #include <algorithm>
@@ -38,11 +39,16 @@ void InitSprite(TDSprite& S, int32_t X, int32_t Y, uint32_t W, uint32_t H, uint8
     S.SetAnimating(Animating);
 }
 
-bool SlotNumber(int32_t W) {
-    return W >= 1 && W <= 10;
-}
-
 } // namespace
+
+void TDWeaponSlot::ClearShot() {
+    ProjectileActive = false;
+    Ticks = 0;
+    HitActive = false;
+    HitDone = false;
+    // A slot that never had its sprite set up has no frames to rewind.
+    if (Sprite.FramesX != 0) Sprite.SetFrameIndex(0);
+}
 
 void TDTank::Init(int32_t X, int32_t Y, int32_t CamX, int32_t CamY, uint16_t Angle, uint8_t AType,
                   bool WorldAnchored) {
@@ -73,11 +79,19 @@ void TDTank::Init(int32_t X, int32_t Y, int32_t CamX, int32_t CamY, uint16_t Ang
     InitSprite(FlashSprite, sx - 10, sy - 81, 30, 32, 8, 9, 0, false);
     Fired = false;
 
+    // A reused record may still hold a shot of its last life, even one whose
+    // impact was cut short by the tank's death: that would land or deal its
+    // damage in the new life, or keep the slot from firing again.
+    for (TDWeaponSlot& s : Weapons)
+        s.ClearShot();
+
+    // Weapons 1 and 3 count as fired a full reload ago, so they are ready at
+    // once whatever the tick count (a slot that never fired reads 0).
     TDWeaponSlot& w1 = Weapons[1];
     w1.Reload = 10000;
+    w1.LastFire = now - uint32_t(w1.Reload);
     w1.SpeedDivisor = 100;
-    w1.Ready = w1.ProjectileActive = w1.HitActive = false;
-    w1.Ticks = 0;
+    w1.Ready = false;
     InitSprite(w1.Sprite, sx - 30, sy - 180, 87, 92, 2, 11, 30, true);
 
     Weapons[2].Reload = 0;
@@ -86,6 +100,7 @@ void TDTank::Init(int32_t X, int32_t Y, int32_t CamX, int32_t CamY, uint16_t Ang
     TDWeaponSlot& w3 = Weapons[3];
     InitSprite(w3.Sprite, sx - 30, sy - 180, 74, 74, 11, 2, 30, true);
     w3.Reload = 2000;
+    w3.LastFire = now - uint32_t(w3.Reload);
     w3.SpeedDivisor = 1000;
 
     Weapons[4].Reload = 0;
@@ -94,7 +109,7 @@ void TDTank::Init(int32_t X, int32_t Y, int32_t CamX, int32_t CamY, uint16_t Ang
     TDWeaponSlot& w5 = Weapons[5];
     w5.LastFire = now;
     w5.Reload = 800;
-    w5.Ready = w5.ProjectileActive = w5.HitActive = false;
+    w5.Ready = false;
 
     CurrentWeapon = 1;
     ShellInFlight = false;
@@ -105,7 +120,7 @@ void TDTank::Init(int32_t X, int32_t Y, int32_t CamX, int32_t CamY, uint16_t Ang
     Alive = true;
     Destroyed = false;
 
-    InitSprite(WreckSprite, sx, sy, 77, 98, 6, 6, 40, true);
+    InitExplosionSprite(WreckSprite, sx, sy);
     WreckSoundPosted = false;
     AimErrorX = AimErrorY = 0;
     MainHitDone = true;
@@ -155,15 +170,14 @@ void TDTank::SetTurretAngle(uint16_t A) {
 }
 
 void TDTank::SelectWeapon(int32_t W) {
-    if (SlotNumber(W) && Weapons[W].Owned) CurrentWeapon = int8_t(W);
+    if (Weapons[W].Owned) CurrentWeapon = int8_t(W);
 }
 
 void TDTank::SetWeaponReload(int32_t W, int32_t Ms) {
-    if (SlotNumber(W)) Weapons[W].Reload = Ms;
+    Weapons[W].Reload = Ms;
 }
 
 void TDTank::GiveWeapon(int32_t W, int32_t Amount) {
-    if (!SlotNumber(W)) return;
     TDWeaponSlot& s = Weapons[W];
     s.Owned = true;
     // A pile of pick-ups stops at the counter's top instead of wrapping round
@@ -171,8 +185,9 @@ void TDTank::GiveWeapon(int32_t W, int32_t Amount) {
     const int64_t ammo = int64_t(s.Ammo) + Amount;
     s.Ammo = uint16_t(std::clamp<int64_t>(ammo, 0, std::numeric_limits<uint16_t>::max()));
     s.Ready = true;
-    s.ProjectileActive = false;
-    s.HitDone = false;
+    // A weapon given while its last shot's impact still runs must not keep
+    // that impact frozen, nor deal its damage a second time.
+    s.ClearShot();
 }
 
 void TDTank::SetMoveDirection(int32_t Dir) {

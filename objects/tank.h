@@ -40,6 +40,10 @@ struct TDWeaponSlot {
     int32_t Cooldown = 0; // refill periods waited after a player's beam shot
     int32_t AimX = 0;
     int32_t AimY = 0;
+
+    // Ends the shot the slot has on its way, if any: its flight, its impact
+    // and the impact's damage mark, and rewinds the impact animation.
+    void ClearShot();
 };
 
 // Behaviour kinds.
@@ -101,7 +105,8 @@ struct TDTank {
     int32_t LastHitDist2 = 0;
     uint8_t BlastOuter = 0;
     uint8_t BlastInner = 0;
-    // The weapon the player's tank last picked up; its hints read it.
+    // The slot of the weapon the player's tank last picked up (1, 2, 3 or 5;
+    // 0 for none since its set-up): the mission hints read it.
     int8_t LastPickedWeapon = 0;
 
     // --- set-up and parts (tank.cpp)
@@ -164,7 +169,7 @@ struct TDTank {
         return TPoint{Weapons[CurrentWeapon].ProjX, Weapons[CurrentWeapon].ProjY};
     }
     int32_t GetWeaponCounter() const { return Weapons[CurrentWeapon].Counter; }
-    // Slot numbers outside 1..10 name no weapon and change nothing.
+    // A slot number outside 1..10 is a RangeError.
     void SelectWeapon(int32_t W);
     void SetWeaponReload(int32_t W, int32_t Ms);
     void GiveWeapon(int32_t W, int32_t Amount);

@@ -2,6 +2,7 @@
 
 #include "display/checked.h"
 #include "display/tables.h"
+#include "objects/explosion_sprite.h"
 #include "objects/sound_messages.h"
 #include "objects/tank.h"
 #include "platform/clock.h"
@@ -213,22 +214,17 @@ void TDTank::UpdateShots(int32_t CamX, int32_t CamY) {
 }
 
 void TDTank::UpdateWreck(int32_t CamX, int32_t CamY) {
-    const int32_t f = WreckSprite.GetFrameIndex();
-    if (f == 35) {
-        WreckSprite.SetFrameIndex(0);
-        WreckSoundPosted = false;
+    switch (StepExplosion(WreckSprite, WreckSoundPosted, kWreckSound, Hull.X, Hull.Y, CamX, CamY)) {
+    case TDExplosionStep::Over:
         Destroyed = true;
-        return;
+        break;
+    case TDExplosionStep::Ruin:
+        // Half-way through, the wreck stops blocking other tanks.
+        Solid = false;
+        break;
+    case TDExplosionStep::Running:
+        break;
     }
-    if (!WreckSoundPosted) {
-        unit_sound::Play(kWreckSound);
-        WreckSoundPosted = true;
-    }
-    WreckSprite.SetX(CheckedInt32(int64_t(Hull.X) - CamX - 40, "wreck X"));
-    WreckSprite.SetY(CheckedInt32(int64_t(Hull.Y) - CamY - 50, "wreck Y"));
-    WreckSprite.Animate();
-    // Half-way through, the wreck stops blocking other tanks.
-    if (f == 12) Solid = false;
 }
 
 void TDTank::UpdateWeapons(int32_t CamX, int32_t CamY) {

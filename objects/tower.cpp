@@ -3,11 +3,13 @@
 #include "display/checked.h"
 #include "display/tables.h"
 #include "objects/damage.h"
+#include "objects/explosion_sprite.h"
 #include "objects/sound_messages.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -30,8 +32,6 @@ constexpr int32_t kLoweredFrame = 4;
 // Frames without a target before a raised tower sinks.
 constexpr int32_t kIdleFramesBeforeSinking = 200;
 constexpr int32_t kLastImpactFrame = 21;
-constexpr int32_t kLastWreckFrame = 35;
-constexpr int32_t kRuinWreckFrame = 12;
 constexpr int32_t kMuzzleDistance = 69;
 
 constexpr uint32_t kSoundImpact = 1;
@@ -74,11 +74,7 @@ void TDTower::InitEffectSprites() {
     ImpactSprite.SetAnimating(true);
     ShellTicks = 0;
     ImpactOn = false;
-    WreckSprite.Init(Body.X, Body.Y, 77, 98);
-    WreckSprite.SetFramesX(6);
-    WreckSprite.SetFramesY(6);
-    WreckSprite.SetInterval(40);
-    WreckSprite.SetAnimating(true);
+    InitExplosionSprite(WreckSprite, Body.X, Body.Y);
     WreckRunning = false;
     Reported = false;
 }
@@ -177,6 +173,9 @@ void TDTower::Fire(int32_t CamX, int32_t CamY) {
 
 void TDTower::RunShell(int32_t ShellX, int32_t ShellY, int32_t CamX, int32_t CamY,
                        int32_t Divisor) {
+    // A tower record updated before its Init has no divisor yet.
+    if (Divisor <= 0)
+        throw RangeError("TDTower shell divisor " + std::to_string(Divisor) + " is not positive");
     const int32_t d2 = Distance2To(ShellX, ShellY);
     const int32_t f = ImpactSprite.GetFrameIndex();
     if (ShellInFlight) {
@@ -201,27 +200,20 @@ void TDTower::RunShell(int32_t ShellX, int32_t ShellY, int32_t CamX, int32_t Cam
 }
 
 void TDTower::UpdateWreck(int32_t CamX, int32_t CamY) {
-    const int32_t f = WreckSprite.GetFrameIndex();
-    if (f == kLastWreckFrame) {
-        WreckSprite.SetFrameIndex(0);
-        WreckRunning = false;
+    switch (StepExplosion(WreckSprite, WreckRunning, kSoundWreck, Body.X, Body.Y, CamX, CamY)) {
+    case TDExplosionStep::Over:
         Standing = false;
         Destroyed = true;
-        return;
-    }
-    if (!WreckRunning) {
-        WreckRunning = true;
-        unit_sound::Play(kSoundWreck);
-    }
-    WreckSprite.SetX(CheckedInt32(int64_t(Body.X) - CamX - 40, "TDTower wreck sprite X"));
-    WreckSprite.SetY(CheckedInt32(int64_t(Body.Y) - CamY - 50, "TDTower wreck sprite Y"));
-    WreckSprite.Animate();
-    if (f == kRuinWreckFrame) {
+        break;
+    case TDExplosionStep::Ruin:
         Body.SetFrame(TowerRuinFrame(Body.Angle));
         Lowering = false;
         Lowered = true;
         Alerted = false;
         if (Kind == TOWER_SHIP) Standing = false;
+        break;
+    case TDExplosionStep::Running:
+        break;
     }
 }
 

@@ -3,7 +3,6 @@
 #include "display/checked.h"
 #include "objects/damage.h"
 #include "objects/explosion_sprite.h"
-#include "objects/sound_messages.h"
 #include "platform/clock.h"
 
 #include <string>
@@ -11,7 +10,6 @@
 namespace {
 
 constexpr uint32_t kExplosionSound = 7;
-constexpr int32_t kWreckedFromFrame = 12;
 constexpr uint8_t kLastWaypoint = 10;
 
 uint8_t GridCount(int32_t N, const char* what) {
@@ -75,9 +73,17 @@ void TDTruck::SetDestination(int32_t X, int32_t Y, int8_t Mode) {
 
 void TDTruck::UpdateAI(int32_t, int32_t, int32_t, int32_t) {
     if (!Alive || Wait == kParked) return;
+    // Without a first waypoint there is nowhere to go: a route vehicle holds
+    // where it stands, as a tank does, instead of reading the end marker
+    // (-1, -1) as a place.
+    const bool empty = Route[1].X == -1;
     switch (AIKind) {
     case TRUCK_PATROL:
     case TRUCK_PATROL_ALT: {
+        if (empty) {
+            SetDestination(Body.X, Body.Y, AIKind == TRUCK_PATROL_ALT ? -1 : 0);
+            break;
+        }
         if (Body.AtTarget()) {
             if (Waypoint == 1) RouteDir = 1;
             if (Waypoint == kLastWaypoint || Route[int64_t(Waypoint) + 1].X == -1) RouteDir = -1;
@@ -87,8 +93,6 @@ void TDTruck::UpdateAI(int32_t, int32_t, int32_t, int32_t) {
                 --Waypoint;
         }
         const int8_t mode = AIKind == TRUCK_PATROL_ALT ? -1 : 0;
-        // Without a first waypoint (an empty route) there is nowhere to go:
-        // the vehicle holds where it stands.
         if (Waypoint == 0)
             SetDestination(Body.X, Body.Y, mode);
         else
@@ -96,6 +100,10 @@ void TDTruck::UpdateAI(int32_t, int32_t, int32_t, int32_t) {
         break;
     }
     case TRUCK_LOOP:
+        if (empty) {
+            SetDestination(Body.X, Body.Y, 0);
+            break;
+        }
         if (Body.AtTarget()) {
             if (Waypoint == kLastWaypoint || Route[int64_t(Waypoint) + 1].X == -1) Waypoint = 0;
             ++Waypoint;
@@ -111,21 +119,17 @@ void TDTruck::UpdateAI(int32_t, int32_t, int32_t, int32_t) {
 }
 
 void TDTruck::ExplosionStep(int32_t CamX, int32_t CamY) {
-    if (WreckSprite.GetFrameIndex() == kExplosionLastFrame) {
-        WreckSprite.SetFrameIndex(0);
-        WreckRunning = false;
+    switch (StepExplosion(WreckSprite, WreckRunning, kExplosionSound, Body.X, Body.Y, CamX, CamY)) {
+    case TDExplosionStep::Over:
         Destroyed = true;
-        return;
+        break;
+    case TDExplosionStep::Ruin:
+        // From here on the blast covers the vehicle, so it counts as wrecked.
+        Intact = false;
+        break;
+    case TDExplosionStep::Running:
+        break;
     }
-    if (!WreckRunning) {
-        WreckRunning = true;
-        unit_sound::Play(kExplosionSound);
-    }
-    WreckSprite.SetX(CheckedInt32(int64_t(Body.X) - CamX - 40, "TDTruck wreck X"));
-    WreckSprite.SetY(CheckedInt32(int64_t(Body.Y) - CamY - 50, "TDTruck wreck Y"));
-    WreckSprite.Animate();
-    // From this frame on the blast covers the vehicle, so it counts as wrecked.
-    if (WreckSprite.GetFrameIndex() == kWreckedFromFrame) Intact = false;
 }
 
 void TDTruck::Update(int32_t CamX, int32_t CamY, const TDMapLayout& Map) {

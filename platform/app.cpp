@@ -114,6 +114,7 @@ void Application::WaitForMessage() {
 
 void Application::RunOnce() {
     if (PumpEvents) PumpEvents();
+    if (PollNetwork) PollNetwork();
     if (!ProcessMessages()) return;
     if (active_ && OnIdle && !idleDone_) {
         uint64_t frame = frames_ + 1;

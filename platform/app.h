@@ -70,6 +70,8 @@ public:
     std::function<void(bool& done)> OnIdle;
     // Turns the platform's pending events into messages (the window layer sets it).
     std::function<void()> PumpEvents;
+    // Polls the sockets once a round, after the events (platform/net.h).
+    std::function<void()> PollNetwork;
     // Feeds an input event (device or script) to the input layer.
     std::function<void(const InputEvent&)> DeliverInput;
     // Writes the frame as last presented to a PNG file; false on failure.

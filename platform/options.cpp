@@ -60,6 +60,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 return std::nullopt;
             }
             o.seeded = true;
+        } else if (a == "--port") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, o.port) || o.port == 0) {
+                error = "--port takes a TCP port from 1 to 65535, not '" + v + "'";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

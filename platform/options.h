@@ -19,6 +19,7 @@ struct Options {
     uint32_t seed = 0;
     std::string scriptFile;
     std::string captureFile;
+    uint16_t port = 8765; // the network game's TCP port
 };
 
 // Parses argv; on error returns nullopt with `error` saying what is wrong.

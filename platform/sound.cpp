@@ -19,6 +19,12 @@ SoundBackendFactory& Factory() {
 constexpr uint32_t kWaitMarginMs = 1000;
 } // namespace
 
+SoundBackend::Stream SoundBackend::OpenStream(uint32_t, uint16_t) {
+    return 0;
+}
+void SoundBackend::QueueStream(Stream, std::span<const int16_t>) {}
+void SoundBackend::CloseStream(Stream) {}
+
 void SoundBackend::Wait(Voice voice, uint32_t limitMs) {
     uint32_t start = PollTickCount();
     while (Playing(voice))

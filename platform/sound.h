@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,15 @@ public:
     virtual void Wait(Voice voice, uint32_t limitMs);
     // Stops a voice and releases it.
     virtual void Stop(Voice voice) = 0;
+
+    // A voice fed with interleaved 16-bit samples while it plays, for a
+    // video's sound. 0 when the backend has none to give; then the samples
+    // are not heard. Close releases the streams still open.
+    using Stream = uint32_t;
+    virtual Stream OpenStream(uint32_t rate, uint16_t channels);
+    // Appends samples at the stream's end; it plays on as long as it is fed.
+    virtual void QueueStream(Stream stream, std::span<const int16_t> samples);
+    virtual void CloseStream(Stream stream);
 };
 
 // The backend a component gets when it is given none. Without a factory set,

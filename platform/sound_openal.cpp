@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace plat {
 
@@ -44,6 +45,7 @@ public:
 
     void Close() override {
         if (!device_) return;
+        while (!streams_.empty()) CloseStream(streams_.begin()->first);
         for (ALuint s : sources_) {
             alSourceStop(s);
             alDeleteSources(1, &s);
@@ -143,7 +145,72 @@ public:
         rates_.erase(voice);
     }
 
+    Stream OpenStream(uint32_t rate, uint16_t channels) override {
+        if (!device_ || rate == 0 || channels < 1 || channels > 2) return 0;
+        alGetError();
+        ALuint s = 0;
+        alGenSources(1, &s);
+        if (alGetError() != AL_NO_ERROR) return 0;
+        alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(s, AL_POSITION, 0, 0, 0);
+        alSourcef(s, AL_ROLLOFF_FACTOR, 0);
+        StreamInfo info;
+        info.rate = rate;
+        info.format = channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+        streams_[s] = std::move(info);
+        return s;
+    }
+
+    void QueueStream(Stream stream, std::span<const int16_t> samples) override {
+        auto it = streams_.find(stream);
+        if (it == streams_.end() || samples.empty()) return;
+        ALuint s = stream;
+        // Buffers already played are used again.
+        ALint done = 0;
+        alGetSourcei(s, AL_BUFFERS_PROCESSED, &done);
+        while (done-- > 0) {
+            ALuint b = 0;
+            alSourceUnqueueBuffers(s, 1, &b);
+            it->second.spare.push_back(b);
+        }
+        alGetError();
+        ALuint b = 0;
+        if (!it->second.spare.empty()) {
+            b = it->second.spare.back();
+            it->second.spare.pop_back();
+        } else {
+            alGenBuffers(1, &b);
+            if (alGetError() != AL_NO_ERROR) return;
+            it->second.all.push_back(b);
+        }
+        alBufferData(b, it->second.format, samples.data(), ALsizei(samples.size_bytes()),
+                     ALsizei(it->second.rate));
+        alSourceQueueBuffers(s, 1, &b);
+        ALint state = AL_STOPPED;
+        alGetSourcei(s, AL_SOURCE_STATE, &state);
+        // A stream fed late has run dry and stopped: it starts again.
+        if (state != AL_PLAYING) alSourcePlay(s);
+    }
+
+    void CloseStream(Stream stream) override {
+        auto it = streams_.find(stream);
+        if (it == streams_.end()) return;
+        ALuint s = stream;
+        alSourceStop(s);
+        alSourcei(s, AL_BUFFER, 0);
+        alDeleteSources(1, &s);
+        for (ALuint b : it->second.all) alDeleteBuffers(1, &b);
+        streams_.erase(it);
+    }
+
 private:
+    struct StreamInfo {
+        uint32_t rate = 0;
+        ALenum format = AL_FORMAT_MONO16;
+        std::vector<ALuint> all;   // every buffer the stream made
+        std::vector<ALuint> spare; // played ones, free to fill again
+    };
+    std::map<Stream, StreamInfo> streams_;
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     std::map<Buffer, uint32_t> buffers_; // name -> sample rate

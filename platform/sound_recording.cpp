@@ -25,6 +25,7 @@ void RecordingSoundBackend::Close() {
     Record("close");
     voices_.clear();
     buffers_.clear();
+    for (auto& [id, info] : streams_) info.open = false;
     open_ = false;
 }
 
@@ -96,6 +97,32 @@ void RecordingSoundBackend::Stop(Voice voice) {
 VoiceParams RecordingSoundBackend::VoiceSettings(Voice voice) const {
     auto it = voices_.find(voice);
     return it == voices_.end() ? VoiceParams{} : it->second.params;
+}
+
+SoundBackend::Stream RecordingSoundBackend::OpenStream(uint32_t rate, uint16_t channels) {
+    Stream id = next_++;
+    streams_[id] = StreamInfo{rate, channels, true, {}};
+    Record("stream " + std::to_string(id) + " rate " + std::to_string(rate) + " channels " +
+           std::to_string(channels));
+    return id;
+}
+
+void RecordingSoundBackend::QueueStream(Stream stream, std::span<const int16_t> samples) {
+    auto it = streams_.find(stream);
+    if (it == streams_.end() || !it->second.open) return;
+    it->second.samples.insert(it->second.samples.end(), samples.begin(), samples.end());
+}
+
+void RecordingSoundBackend::CloseStream(Stream stream) {
+    auto it = streams_.find(stream);
+    if (it == streams_.end() || !it->second.open) return;
+    it->second.open = false;
+    Record("stream " + std::to_string(stream) + " closed");
+}
+
+const RecordingSoundBackend::StreamInfo* RecordingSoundBackend::StreamFed(Stream stream) const {
+    auto it = streams_.find(stream);
+    return it == streams_.end() ? nullptr : &it->second;
 }
 
 } // namespace plat

@@ -25,6 +25,19 @@ public:
     bool Playing(Voice voice) override;
     void Wait(Voice voice, uint32_t limitMs) override;
     void Stop(Voice voice) override;
+    Stream OpenStream(uint32_t rate, uint16_t channels) override;
+    void QueueStream(Stream stream, std::span<const int16_t> samples) override;
+    void CloseStream(Stream stream) override;
+
+    // The samples fed to a stream so far (kept after it closes), its rate
+    // and channels; empty for an unknown stream.
+    struct StreamInfo {
+        uint32_t rate = 0;
+        uint16_t channels = 0;
+        bool open = false;
+        std::vector<int16_t> samples;
+    };
+    const StreamInfo* StreamFed(Stream stream) const;
 
     // One line per call, such as "play 3 buffer 1 freq 22050 vol 0 loop 0".
     const std::vector<std::string>& Calls() const { return calls_; }
@@ -58,6 +71,7 @@ private:
     uint32_t next_ = 1;
     std::map<Buffer, BufferInfo> buffers_;
     std::map<Voice, VoiceInfo> voices_;
+    std::map<Stream, StreamInfo> streams_;
     std::vector<std::string> calls_;
 };
 

@@ -42,9 +42,9 @@ void NotePendingStep(std::string_view name) {
 }
 
 void TDGameEngine::Shutdown() {
-    SendBuffer.clear();
-    SendBuffer.shrink_to_fit();
-    SendLength = 0;
+    Net.SendBuffer.clear();
+    Net.SendBuffer.shrink_to_fit();
+    Net.SendLength = 0;
     DDService().Done();
     plat::PostMessage(0, WM_QUIT, 0, 0);
 }

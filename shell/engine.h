@@ -10,12 +10,17 @@
 #include "display/sprite.h"
 #include "display/widgets.h"
 #include "display/window_commands.h"
+#include "engine/net_players.h"
+#include "engine/mission_objects.h"
+#include "engine/units_data.h"
+#include "objects/artillery.h"
 #include "objects/collision.h"
 #include "objects/lightning.h"
 #include "objects/player_tank.h"
 #include "objects/powerup.h"
 #include "objects/snow.h"
 #include "objects/tank.h"
+#include "objects/tower.h"
 #include "platform/app.h"
 #include "shell/profiles.h"
 
@@ -72,7 +77,9 @@ struct TDGameEngine {
     // folder: the program's folder with its trailing separator
     std::string BaseDir;
 
-    // enemy start table: `UnitsData` comes with the start tables.
+    // enemy start table of the current level; its counts are the level's
+    // live unit counts
+    TDUnitsData UnitsData;
 
     // key bindings
     TDKeyBindings EditedKeys;
@@ -116,13 +123,16 @@ struct TDGameEngine {
     Array<TDSprite, 0, 36, "HudSprites"> HudSprites;
     TDSprite& CursorSprite() { return HudSprites[36]; }
 
-    // units: tanks, towers, howitzers and the mission vehicles come with
-    // their records; entry 1 of the player tanks is the local player.
+    // units: the computer units up to the start table's counts; entry 1 of
+    // the player tanks is the local player.
+    Array<TDTank, 0, 30, "Tanks"> Tanks;
+    Array<TDTower, 0, 20, "Towers"> Towers;
+    Array<TDArtillery, 0, 6, "Artillery"> Artillery;
     Array<TDPlayerTank, 1, 4, "PlayerTanks"> PlayerTanks;
-    // The support howitzer and the buildings come with their records.
     Array<TDPowerUp, 0, 40, "Items"> Items;
     Array<TDPowerUp, 0, 25, "Mines"> Mines;
-    // The mine table comes with the mission set pieces.
+    // The missions' own objects and the mine table.
+    TDMissionObjects MissionObjects;
 
     // profile
     TDPlayerProfile Profile;
@@ -206,27 +216,16 @@ struct TDGameEngine {
     uint8_t MapSetLevel = 0;
     int32_t MsgTimer = 0;
 
-    // network: `NetPlayers` comes with the network game.
+    // network: the models and maps of the set-up screens, the local tank's
+    // look, and the network game's own state.
     TDSprite ModelSelector;
     TDSprite MapSelector;
-    uint8_t NetMap = 0;
-    uint8_t NetGameType = 0;
-    uint8_t NetPlayerCount = 0;
-    Array<uint8_t, 1, 4, "NetModels"> NetModels;
-    std::string HostAddress; // code page 1251, as in the settings
-    bool IsHost = false;
     int32_t PlayerHullSurface = 0;
     int32_t PlayerTurretSurface = 0;
-    bool NetFired = false;
-    int32_t SendLength = 0;
-    int32_t LastReadLength = 0;
-    std::vector<uint8_t> SendBuffer;
+    TDNetGame Net;
 
     // templates
     TDTankTemplates TankTemplates;
-
-    // connection
-    bool ClientConnected = false;
 
     // Start-up: brings the record, the display and the menus into the state
     // in which the first frame can run. Raises TDStartupError when the
@@ -300,9 +299,9 @@ struct TDGameEngine {
     void EditAddressKey(char Ch);
     void SetInput(plat::InputComponent* AInput) { Input = AInput; }
     TDKeyBindings GetKeyBindings() const { return ActiveKeys; }
-    const std::string& GetHostAddress() const { return HostAddress; }
-    const std::vector<uint8_t>& GetSendBuffer() const { return SendBuffer; }
-    int32_t GetSendLength() const { return SendLength; }
+    const std::string& GetHostAddress() const { return Net.HostAddress; }
+    const std::vector<uint8_t>& GetSendBuffer() const { return Net.SendBuffer; }
+    int32_t GetSendLength() const { return Net.SendLength; }
 };
 
 // The program's one engine; tests point it at a fresh instance.

@@ -220,20 +220,20 @@ struct Steps {
     void NetModels() {
         E.ModelSelector.SetFrameIndex(Settings.Tank);
         E.MapSelector.SetFrameIndex(Settings.Map);
-        E.NetMap = static_cast<uint8_t>(E.MapSelector.GetFrameIndex() + 1);
-        E.NetGameType = 0;
-        E.NetModels[1] = static_cast<uint8_t>(E.ModelSelector.GetFrameIndex());
+        E.Net.NetMap = static_cast<uint8_t>(E.MapSelector.GetFrameIndex() + 1);
+        E.Net.NetGameType = 0;
+        E.Net.NetModels[1] = static_cast<uint8_t>(E.ModelSelector.GetFrameIndex());
         for (int32_t i = 2; i <= 4; ++i)
-            E.NetModels[i] = 0;
+            E.Net.NetModels[i] = 0;
     }
     void Address() {
-        E.HostAddress = Settings.HostAddress;
-        E.AddressEntry = E.HostAddress;
-        E.EditBoxes[7].SetText(E.HostAddress);
+        E.Net.HostAddress = Settings.HostAddress;
+        E.AddressEntry = E.Net.HostAddress;
+        E.EditBoxes[7].SetText(E.Net.HostAddress);
     }
     void SendBuffer() {
-        E.SendBuffer.assign(9, 0);
-        E.ClientConnected = false;
+        E.Net.SendBuffer.assign(9, 0);
+        E.Net.ClientConnected = false;
     }
 };
 

@@ -72,7 +72,7 @@ void NetworkGame(TDGameEngine& E) {
     try {
         Battlefield(E);
     } catch (const std::exception& e) {
-        throw std::runtime_error(std::string(kNetGameFault) + e.what());
+        throw TDNetGameError(std::string(kNetGameFault) + e.what());
     }
 }
 

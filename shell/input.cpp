@@ -158,7 +158,7 @@ void TDGameEngine::ProcessInput() {
         if (tank && !tank->WreckSoundPosted) {
             AskLink<void, int32_t, int32_t, int32_t>(L.Fire, "Fire", *this, CursorX + ViewX + 5,
                                                      CursorY + ViewY + 5, 0);
-            NetFired = true;
+            Net.NetFired = true;
             if (AskLink<bool>(L.TakeFired, "TakeFired", *this)) PlaySound(*this, 0);
         }
     }

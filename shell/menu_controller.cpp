@@ -105,8 +105,8 @@ void StepOptionValue(TDGameEngine& E, TDSprite& Selector, int32_t Delta, int32_t
 void ChangeColorDepth(TDGameEngine& E, const char* Bpp) {
     SaveSetting(E, "bpp", Bpp);
     DDService().Done();
-    E.NetPlayerCount = 0;
-    E.IsHost = false;
+    E.Net.NetPlayerCount = 0;
+    E.Net.IsHost = false;
     E.NetGameLoaded = false;
     E.NetGameRunning = false;
     AskLink<void>(g_links.ResetRemoteTanks, "ResetRemoteTanks", E);
@@ -127,13 +127,13 @@ void ChangeColorDepth(TDGameEngine& E, const char* Bpp) {
 void StartSteps(TDGameEngine& E) {
     if (E.HostSetup) {
         PostMessage(E.WindowHandle, WM_STARTSERVER, 0, 0);
-        E.IsHost = true;
+        E.Net.IsHost = true;
         SetScreenNone(E);
         E.HostSetup = false;
         ShowButtons(E, 36, 37, false);
         E.NetGameRunning = true;
         if (FrameLinks().LoadNetworkLevel)
-            FrameLinks().LoadNetworkLevel(E, E.NetMap, E.NetGameType);
+            FrameLinks().LoadNetworkLevel(E, E.Net.NetMap, E.Net.NetGameType);
         else
             NotePendingStep("LoadNetworkLevel");
         HideSetupWidgets(E);
@@ -141,7 +141,7 @@ void StartSteps(TDGameEngine& E) {
     if (E.JoinSetup) {
         if (E.AddressEntryActive && !E.AddressEntry.empty()) {
             E.AddressEntryActive = false;
-            E.HostAddress = E.AddressEntry;
+            E.Net.HostAddress = E.AddressEntry;
             SaveSetting(E, "addr", E.AddressEntry);
         }
         PostMessage(E.WindowHandle, WM_STARTCLIENT, 0, 0);
@@ -232,10 +232,10 @@ void LeftClickButtons(TDGameEngine& E) {
         StepOptionValue(E, E.ModelSelector, +1, 4, "tank");
     } else if (clicked(40)) {
         StepOptionValue(E, E.MapSelector, -1, 9, "map");
-        E.NetMap = static_cast<uint8_t>(E.MapSelector.GetFrameIndex() + 1);
+        E.Net.NetMap = static_cast<uint8_t>(E.MapSelector.GetFrameIndex() + 1);
     } else if (clicked(41)) {
         StepOptionValue(E, E.MapSelector, +1, 9, "map");
-        E.NetMap = static_cast<uint8_t>(E.MapSelector.GetFrameIndex() + 1);
+        E.Net.NetMap = static_cast<uint8_t>(E.MapSelector.GetFrameIndex() + 1);
     } else if (clicked(7)) {
         E.IdleDone = true;
         DDService().FadeToColor(500, 0);
@@ -553,7 +553,7 @@ void TDGameEngine::AddressBoxClicked() {
         return;
     }
     AddressEntryActive = false;
-    HostAddress = AddressEntry;
+    Net.HostAddress = AddressEntry;
     SaveSetting(*this, "addr", AddressEntry);
 }
 

@@ -146,7 +146,7 @@ void TDGameEngine::CreateEditBoxes() {
     TDEditBox& address = EditBoxes[7];
     address.Init(207, 360, 7, 21);
     SetWidgetVisible(address, false);
-    address.SetText(HostAddress);
+    address.SetText(Net.HostAddress);
 }
 
 void TDGameEngine::CreateVolumeSlider() {

@@ -99,22 +99,22 @@ void SetupCommon(TDGameEngine& E, std::string_view Title) {
 void JoinNetworkGame(TDGameEngine& E) {
     E.JoinSetup = false;
     E.NetGameRunning = true;
-    E.ClientConnected = false;
-    E.IsHost = false;
+    E.Net.ClientConnected = false;
+    E.Net.IsHost = false;
     const TDFrameLinks& L = FrameLinks();
     if (L.SetScreen)
         L.SetScreen(E, false, false, false, false, false, false, false);
     else
         E.SetScreen(false, false, false, false, false, false, false);
     if (L.LoadNetworkLevel)
-        L.LoadNetworkLevel(E, E.NetMap, E.NetGameType);
+        L.LoadNetworkLevel(E, E.Net.NetMap, E.Net.NetGameType);
     else
         NoteEngineStep("pending: LoadNetworkLevel");
     for (int32_t k = 36; k <= 37; ++k) {
         SetWidgetVisible(E.Buttons[k], false);
         SetWidgetEnabled(E.Buttons[k], true);
     }
-    if (E.EditBoxes[7].Editing) E.HostAddress = E.AddressEntry;
+    if (E.EditBoxes[7].Editing) E.Net.HostAddress = E.AddressEntry;
     for (int32_t k = 38; k <= 41; ++k)
         SetWidgetVisible(E.Buttons[k], false);
     for (int32_t k = 15; k <= 17; ++k)
@@ -173,7 +173,7 @@ void JoinSetup(TDGameEngine& E) {
     if (address.Editing) address.SetText(E.AddressEntry.empty() ? "127.0.0.1" : E.AddressEntry);
     E.DrawEditBox(address);
     VersionText(E);
-    if (E.ClientConnected) JoinNetworkGame(E);
+    if (E.Net.ClientConnected) JoinNetworkGame(E);
 }
 
 void Credits(TDGameEngine& E) {

@@ -42,7 +42,8 @@ struct CharCase {
 
 // Characters across both sheets: row starts and ends, the swapped soft and
 // hard signs, Cyrillic letters of code page 1251, digits, punctuation, the
-// space, and codes that one font or both lack.
+// space, and codes that one font or both lack: those are laid out as the
+// font's space, which shows nothing and keeps the words apart.
 const CharCase kChars[] = {
     {Kind::Small, 192, true, 0, 0, 11},  // А
     {Kind::Small, 209, true, 17, 0, 10}, // С
@@ -75,13 +76,13 @@ const CharCase kChars[] = {
     {Kind::Small, 94, true, 1, 8, 11},   // ^
     {Kind::Small, 185, true, 4, 8, 16},  // №
     {Kind::Small, 32, true, 17, 9, 7},   // space
-    {Kind::Small, 64, false, 0, 0, 0},   // @
-    {Kind::Small, 168, false, 0, 0, 0},  // Ё
-    {Kind::Small, 184, false, 0, 0, 0},  // ё
-    {Kind::Small, 34, false, 0, 0, 0},   // "
-    {Kind::Small, 39, false, 0, 0, 0},   // '
-    {Kind::Small, 126, false, 0, 0, 0},  // ~
-    {Kind::Small, 0, false, 0, 0, 0},     {Kind::Small, 191, false, 0, 0, 0},
+    {Kind::Small, 64, false, 17, 9, 7},   // @
+    {Kind::Small, 168, false, 17, 9, 7},  // Ё
+    {Kind::Small, 184, false, 17, 9, 7},  // ё
+    {Kind::Small, 34, false, 17, 9, 7},   // "
+    {Kind::Small, 39, false, 17, 9, 7},   // '
+    {Kind::Small, 126, false, 17, 9, 7},  // ~
+    {Kind::Small, 0, false, 17, 9, 7},     {Kind::Small, 191, false, 17, 9, 7},
     {Kind::Large, 192, true, 0, 0, 11},                                       // А
     {Kind::Large, 168, true, 6, 0, 10},                                       // Ё
     {Kind::Large, 203, true, 12, 0, 10},                                      // Л
@@ -109,11 +110,11 @@ const CharCase kChars[] = {
     {Kind::Large, 62, true, 12, 12, 10},                                      // >
     {Kind::Large, 95, true, 0, 13, 11},                                       // _
     {Kind::Large, 176, true, 3, 13, 7},                                       // °
-    {Kind::Large, 64, false, 0, 0, 0},                                        // @
-    {Kind::Large, 39, false, 0, 0, 0},                                        // '
-    {Kind::Large, 96, false, 0, 0, 0},                                        // `
-    {Kind::Large, 127, false, 0, 0, 0},   {Kind::Large, 170, false, 0, 0, 0}, // Є
-    {Kind::Large, 191, false, 0, 0, 0},                                       // ї
+    {Kind::Large, 64, false, 12, 2, 8},                                        // @
+    {Kind::Large, 39, false, 12, 2, 8},                                        // '
+    {Kind::Large, 96, false, 12, 2, 8},                                        // `
+    {Kind::Large, 127, false, 12, 2, 8},   {Kind::Large, 170, false, 12, 2, 8}, // Є
+    {Kind::Large, 191, false, 12, 2, 8},                                       // ї
 };
 
 TEST(BitFont, EachCharacterTakesItsCellAndAdvance) {
@@ -200,9 +201,8 @@ TEST(BitFont, TablesCoverExactlyTheirCharactersInDistinctCells) {
             EXPECT_LE(c.Advance, 16) << "code " << code;
         }
         EXPECT_EQ(present, f.count);
-        // Cell (0, 0), where a missing character's glyph stays, is the capital А.
-        EXPECT_EQ(f.table[192].Col, 0);
-        EXPECT_EQ(f.table[192].Row, 0);
+        // A missing character is laid out as the space, which both have.
+        EXPECT_TRUE(f.table[32].Present);
     }
 }
 
@@ -218,12 +218,14 @@ TEST(BitFont, SetTextPlacesGlyphsAlongThePen) {
     EXPECT_EQ(f.GetGlyphSourceRect(2), plat::Rect(177, 55, 192, 72)); // cell (11, 3)
     EXPECT_EQ(f.TextWidthSmall("AB"), 21);
 
-    // A character the font lacks stays on cell (0, 0) and takes no room.
+    // A character the font lacks shows the blank space cell, not a stray
+    // letter under its neighbour, and takes the room of a space; the
+    // measure agrees with the layout.
     f.SetTextSmall(0, 0, "A@B");
     EXPECT_EQ(f.Glyphs[2].X, 11);
-    EXPECT_EQ(f.Glyphs[2].GetSourceRect(), plat::Rect(1, 1, 16, 18));
-    EXPECT_EQ(f.Glyphs[3].X, 11);
-    EXPECT_EQ(f.TextWidthSmall("A@B"), 21);
+    EXPECT_EQ(f.Glyphs[2].GetSourceRect(), plat::Rect(273, 163, 288, 180)); // cell (17, 9)
+    EXPECT_EQ(f.Glyphs[3].X, 18);
+    EXPECT_EQ(f.TextWidthSmall("A@B"), 28);
 
     // Cyrillic in the large font, with the letter Ё that only it has.
     TBitFont l = MakeFont(Kind::Large);

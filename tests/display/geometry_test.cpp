@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 class Geometry : public ::testing::Test {
@@ -52,6 +54,44 @@ TEST_F(Geometry, PointInPolygon) {
     EXPECT_TRUE(PointInPolygon({5, 20}, u, 8));
     EXPECT_FALSE(PointInPolygon({15, 20}, u, 8));
     EXPECT_TRUE(PointInPolygon({25, 20}, u, 8));
+}
+
+// Unit outlines are built from positions that may come from files: the
+// tests must answer at the very ends of the 32-bit range, where the products
+// of coordinate differences need more than 64 bits.
+TEST_F(Geometry, OutlineTestsAtTheEndsOfTheRange) {
+    const TPoint lo{INT32_MIN, INT32_MIN}, hi{INT32_MAX, INT32_MAX};
+    EXPECT_TRUE(PointOnSegment(lo, hi, hi));
+    EXPECT_TRUE(PointOnSegment(lo, hi, {0, 0}));
+    EXPECT_FALSE(PointOnSegment(lo, hi, {INT32_MAX, INT32_MAX - 1}));
+    EXPECT_FALSE(PointOnSegment(lo, hi, {INT32_MIN, INT32_MAX}));
+
+    const TPoint all[5] = {lo, {INT32_MAX, INT32_MIN}, hi, {INT32_MIN, INT32_MAX}, lo};
+    EXPECT_TRUE(PointInPolygon({0, 0}, all, 5));
+    EXPECT_TRUE(PointInPolygon({INT32_MAX, 7}, all, 5));
+    EXPECT_TRUE(PointInPolygon({-7, INT32_MIN}, all, 5));
+    const TPoint sliver[4] = {lo, hi, {INT32_MAX, INT32_MAX - 1}, lo};
+    EXPECT_FALSE(PointInPolygon({0, 5}, sliver, 4));
+    EXPECT_TRUE(PointInPolygon({5, 5}, sliver, 4));
+    EXPECT_FALSE(PointInPolygon({INT32_MAX - 1, INT32_MAX - 2}, sliver, 4));
+}
+
+// The unit outlines truncate the crossing's abscissa toward zero; the map's
+// polygons (map_layout) compare it exactly. One edge helper serves both.
+TEST_F(Geometry, EdgeTestTruncatesOnlyWhenAsked) {
+    // The edge from (0, 0) to (3, 10) meets y = 5 at x = 1.5.
+    EXPECT_EQ(TestEdge({0, 0}, {3, 10}, {1, 5}, true), TDEdgeTest::Misses);
+    EXPECT_EQ(TestEdge({0, 0}, {3, 10}, {1, 5}, false), TDEdgeTest::Crosses);
+    EXPECT_EQ(TestEdge({0, 0}, {3, 10}, {0, 5}, true), TDEdgeTest::Crosses);
+    EXPECT_EQ(TestEdge({0, 0}, {3, 10}, {2, 5}, false), TDEdgeTest::Misses);
+    // Mirrored, the truncation moves toward zero: -1.5 becomes -1.
+    EXPECT_EQ(TestEdge({0, 0}, {-3, 10}, {-2, 5}, true), TDEdgeTest::Crosses);
+    EXPECT_EQ(TestEdge({0, 0}, {-3, 10}, {-2, 5}, false), TDEdgeTest::Crosses);
+    EXPECT_EQ(TestEdge({0, 0}, {-3, 10}, {-1, 5}, true), TDEdgeTest::Misses);
+    // The lower end is left out, the upper end and the edge itself are in.
+    EXPECT_EQ(TestEdge({0, 0}, {0, 10}, {-5, 0}, false), TDEdgeTest::Misses);
+    EXPECT_EQ(TestEdge({0, 0}, {0, 10}, {-5, 10}, false), TDEdgeTest::Crosses);
+    EXPECT_EQ(TestEdge({0, 0}, {0, 10}, {0, 4}, true), TDEdgeTest::On);
 }
 
 TEST_F(Geometry, Distances) {

@@ -196,7 +196,7 @@ TEST(MapLayout, LoadLevelMapReadsTheLevelsFileFromTheConfigFolder) {
     EXPECT_EQ(platform.LogText(), "1\r\n") << "a good read logs nothing";
 }
 
-TEST(MapLayout, MissingOrShortFileLeavesAnEmptyLayoutAndLogsTheFile) {
+TEST(MapLayout, MissingOrShortFileClearsTheLayoutAndLogsThePath) {
     DeterministicPlatform platform;
     TempDir dir;
     MapContents full;
@@ -221,10 +221,15 @@ TEST(MapLayout, MissingOrShortFileLeavesAnEmptyLayoutAndLogsTheFile) {
         ASSERT_TRUE(map.PointInObstacles({50, 50}));
         // The engine's one layout, loaded again for the next level.
         EXPECT_FALSE(map.LoadFromFile(MapFileName(base, c.level)));
+        // The layout is cleared rather than keeping the previous level's
+        // objects and obstacles (or, for a short file, its start over them).
         EXPECT_EQ(map.BuildingCount(), 0) << "level " << c.level;
         EXPECT_FALSE(map.PointInObstacles({50, 50})) << "nothing of the previous map is kept";
         std::string log = platform.LogText();
-        EXPECT_NE(log.find("MAP0" + std::to_string(c.level) + ".crd"), std::string::npos) << log;
+        const std::string path =
+            (dir.path() / "CONFIG" / ("MAP0" + std::to_string(c.level) + ".crd")).string();
+        EXPECT_NE(log.find(path + " : "), std::string::npos) << log;
+        EXPECT_EQ(log.find('\\'), std::string::npos) << "one kind of separator: " << log;
         EXPECT_NE(log.find(c.why), std::string::npos) << log;
         EXPECT_NE(log.find("....Fail"), std::string::npos);
     }

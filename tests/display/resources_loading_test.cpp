@@ -25,7 +25,7 @@ const char* const kModulesOfLevel[12] = {"1-3",
                                          "1-6, 8, 12, 13",
                                          "1-7, 14, 24",
                                          "1-6, 13-17, 24",
-                                         "1-6, 11, 13, 16, 22",
+                                         "1-11, 13, 16, 22",
                                          "1-4, 11, 17, 22, 23, 25",
                                          "1-8, 11, 13, 14, 16, 19",
                                          "1-7, 11, 13, 14, 16, 20",
@@ -168,10 +168,9 @@ TEST_F(ResourcesTest, EveryLevelHasSurfacesForThePicturesOfItsRow) {
                 EXPECT_EQ(key, (ColorKey{0xF81F, 0xF81F}));
             }
         }
-        // Only level 5 asks for pictures whose modules it does not load: the
-        // loading reports them, then the making of surfaces.
+        // Every level loads the modules of all the pictures it asks for.
         EXPECT_EQ(Failures(), expectedFailures);
-        EXPECT_EQ(expectedFailures.size(), level == 5 ? 8u : 0u);
+        EXPECT_TRUE(expectedFailures.empty());
         for (int m = 1; m <= 25; ++m)
             EXPECT_FALSE(dd.Modules[m]) << "module " << m << " is freed";
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -18,6 +19,11 @@ using testing_support::HowitzerSceneStep;
 using testing_support::TakePlayedSounds;
 
 constexpr int32_t kX = 500, kY = 500;
+
+// A howitzer handed to code written for towers would run the tower's shot and
+// shell steps with a divisor the howitzer never sets.
+static_assert(!std::is_convertible_v<TDArtillery&, TDTower&>);
+static_assert(!std::is_convertible_v<TDArtillery*, TDTower*>);
 
 bool Has(const std::vector<int>& sounds, int item) {
     return std::find(sounds.begin(), sounds.end(), item) != sounds.end();

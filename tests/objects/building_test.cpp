@@ -97,10 +97,11 @@ TEST_F(Building, DamageRadiiAreComparedWithSquaredDistances) {
         {"39 px", true, -39, 0, WEAPON_MISSILE, 80, {36}},
         {"24,32 (40 px) exactly", true, 24, 32, WEAPON_SHELL, 0, {}},
         {"40 px", true, 40, 0, WEAPON_SUPER_SHELL, 0, {}},
-        // Beams burn silently; lightning has no entry for buildings.
+        // Beams and lightning burn silently, lightning as on a player's tank.
         {"beam near", true, 0, 0, WEAPON_BEAM, 2, {}},
         {"beam far", true, 30, 0, WEAPON_BEAM, 2, {}},
-        {"lightning", true, 0, 0, WEAPON_LIGHTNING, 0, {}},
+        {"lightning near", true, 0, 0, WEAPON_LIGHTNING, 10, {}},
+        {"lightning far", true, 30, 0, WEAPON_LIGHTNING, 10, {}},
         {"projectile far", true, 0, 30, WEAPON_PROJECTILE, 800, {36}},
     };
     for (const Case& c : cases) {
@@ -154,8 +155,9 @@ TEST_F(Building, ExplosionRunsOnceToTheRuin) {
             EXPECT_EQ(b.ExplosionSprite.GetFrameIndex(), call);
             EXPECT_TRUE(b.WreckRunning);
             EXPECT_FALSE(b.Destroyed);
-            // The ruin shows from the explosion's frame 12 on.
-            EXPECT_EQ(b.Body.Sprite.GetFrameIndex(), call >= 12 ? 1 : 0);
+            // The ruin shows from the step that moves the blast on from
+            // its frame 12, as every unit's ruin does.
+            EXPECT_EQ(b.Body.Sprite.GetFrameIndex(), call > 12 ? 1 : 0);
             // The explosion is shifted by the offset; the body is not.
             EXPECT_EQ(b.GetExplosionScreenRect(), plat::Rect(440, 330, 517, 428));
             EXPECT_EQ(b.GetMainScreenRect(), plat::Rect(300, 320, 500, 480));

@@ -23,7 +23,9 @@ constexpr std::nullopt_t none = std::nullopt;
 
 // The damage tables as the game's designers wrote them down, kind by kind:
 // computer tank, player tank, tower novice, tower expert, route vehicle,
-// building.
+// building. The missile on vehicles and lightning on vehicles and buildings
+// were left open there; they borrow the building's and the player tank's
+// values.
 struct Row {
     int8_t kind;
     Cell cells[6];
@@ -38,8 +40,11 @@ const Row kExpected[] = {
      {Entry{1000, 1000}, Entry{1000, 800}, Entry{1000, 1000}, Entry{1000, 800}, Entry{1000, 800},
       Entry{1000, 800}}},
     {3, {Entry{5, 5}, Entry{2, 2}, Entry{5, 5}, Entry{2, 2}, Entry{1, 1}, Entry{2, 2}}},
-    {4, {Entry{150, 100}, Entry{100, 80}, Entry{150, 100}, Entry{100, 80}, none, Entry{100, 80}}},
-    {5, {Entry{25, 25}, Entry{10, 10}, Entry{25, 25}, Entry{10, 10}, none, none}},
+    {4,
+     {Entry{150, 100}, Entry{100, 80}, Entry{150, 100}, Entry{100, 80}, Entry{100, 80},
+      Entry{100, 80}}},
+    {5,
+     {Entry{25, 25}, Entry{10, 10}, Entry{25, 25}, Entry{10, 10}, Entry{10, 10}, Entry{10, 10}}},
     {6, {Entry{150, 100}, Entry{80, 50}, none, none, none, none}},
     {7, {Entry{180, 150}, Entry{150, 100}, none, none, none, none}},
     {8, {Entry{10, 10}, Entry{5, 5}, Entry{10, 10}, Entry{5, 5}, none, none}},
@@ -81,18 +86,19 @@ Outcome Hit(plat::Application& app, int column, int8_t kind, int dx) {
     return {20000 - health, TakePlayedSounds(app)};
 }
 
+// The beams strike every frame and are silent on every unit.
 int ExpectedSound(int column, int8_t kind) {
+    if (kind == 3 || kind == 5) return -1;
     switch (column) {
     case 0:
     case 1:
-        return kind == 3 || kind == 5 ? -1 : 14;
+    case 4:
+        return 14;
     case 2:
     case 3:
-        return kind == 3 || kind == 5 ? -1 : 20;
-    case 4:
-        return kind == 3 ? -1 : 14;
+        return 20;
     default:
-        return kind == 3 ? -1 : 36;
+        return 36;
     }
 }
 

@@ -329,6 +329,64 @@ TEST_F(PlayerTankPickUp, OnlyAnItemTheHullsSidesTouchIsTaken) {
     }
 }
 
+// A slot that holds no item on the field still has a rectangle: collapsed
+// to the view's corner once taken or never placed, or of no size. With the
+// view's corner right on a side probe of the hull, none of them is taken.
+TEST_F(PlayerTankPickUp, OnlyAnItemLyingOnTheFieldIsTaken) {
+    camX = kTankX - 15; // the front left side probe at heading 0
+    camY = kTankY - 25;
+    auto p = MakePlayer();
+    const int8_t lives = p->Lives;
+
+    TDPowerUp life;
+    life.Place(kTankX - 27, kTankY - 37, camX, camY, 24, 24, 5, 5);
+    life.SetKind(ITEM_LIFE, 1);
+    p->PickUp(life, camX, camY);
+    ASSERT_EQ(p->Lives, lives + 1);
+    ASSERT_TRUE(life.Sprite.Cleared);
+    Posted();
+
+    TDPowerUp neverPlaced;
+    neverPlaced.SetKind(ITEM_LIFE, 1);
+    TDPowerUp noSize;
+    noSize.Place(kTankX - 15, kTankY - 25, camX, camY, 0, 0, 1, 1);
+    noSize.SetKind(ITEM_LIFE, 1);
+    struct Case {
+        const char* name;
+        TDPowerUp* item;
+    };
+    for (const Case& c : {Case{"taken already", &life}, Case{"never placed", &neverPlaced},
+                          Case{"of no size", &noSize}}) {
+        SCOPED_TRACE(c.name);
+        p->PickUp(*c.item, camX, camY);
+        EXPECT_EQ(p->Lives, lives + 1);
+        EXPECT_TRUE(Posted().empty());
+    }
+}
+
+// The mission hints read which weapon the player picked up last; ammunition
+// and equipment leave it.
+TEST_F(PlayerTankPickUp, WeaponPickUpsAreRemembered) {
+    auto p = MakePlayer();
+    EXPECT_EQ(p->LastPickedWeapon, 0);
+    struct Step {
+        uint8_t kind;
+        int8_t last;
+    };
+    const Step steps[] = {
+        {ITEM_WEAPON3, 3},      {ITEM_WEAPON3_AMMO, 3}, {ITEM_RADAR, 3},
+        {ITEM_WEAPON5, 5},      {ITEM_WEAPON1, 1},      {ITEM_WEAPON1_AMMO, 1},
+        {ITEM_WEAPON2, 2},      {ITEM_SHELLS, 2},       {ITEM_WEAPON5_AMMO, 2},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(int(s.kind));
+        TDPowerUp item = ItemUnderTank(s.kind, 1);
+        p->PickUp(item, camX, camY);
+        ASSERT_TRUE(item.Empty);
+        EXPECT_EQ(p->LastPickedWeapon, s.last);
+    }
+}
+
 class PlayerTankRadar : public PlayerTankTest {};
 
 TEST_F(PlayerTankRadar, RevealsLiveMinesWithinRange) {

@@ -122,6 +122,82 @@ TEST_F(Tank, InitGivesALiveTankWithItsGunsAndEffects) {
     EXPECT_TRUE(t->MainGunReady);
 }
 
+// A tank killed while its shots were out leaves them in its record; the
+// next life of the record must start with none of them.
+TEST_F(Tank, InitEndsEveryShotOfTheRecordsLastLife) {
+    auto t = std::make_unique<TDTank>();
+    t->Init(800, 600, 0, 0, 0, 2, true);
+    t->GiveWeapon(3, 5);
+    t->SelectWeapon(3);
+    for (int w = 1; w <= 10; ++w) {
+        TDWeaponSlot& s = t->Weapons[w];
+        s.ProjectileActive = s.HitActive = s.HitDone = true;
+        s.Ticks = 7;
+    }
+    t->Weapons[3].Sprite.SetFrameIndex(9); // the missile's impact, cut short
+    t->Alive = false;
+
+    platform.clock.Advance(60000);
+    t->Init(900, 700, 0, 0, 0, 2, true);
+    for (int w = 1; w <= 10; ++w) {
+        SCOPED_TRACE("slot " + std::to_string(w));
+        const TDWeaponSlot& s = t->Weapons[w];
+        EXPECT_FALSE(s.ProjectileActive);
+        EXPECT_FALSE(s.HitActive);
+        EXPECT_FALSE(s.HitDone);
+        EXPECT_EQ(s.Ticks, 0);
+    }
+    EXPECT_EQ(t->Weapons[3].Sprite.GetFrameIndex(), 0);
+
+    // So the missile fires again (a computer tank fires it only while no
+    // impact of it runs), and its impact is dealt and heard afresh.
+    t->SelectWeapon(3);
+    EXPECT_FALSE(t->WeaponHitActive());
+    t->FireWeapon(0, 0);
+    EXPECT_TRUE(t->WeaponFiring());
+    EXPECT_TRUE(t->MissileLaunching);
+}
+
+TEST_F(Tank, GivingAWeaponEndsItsRunningImpact) {
+    auto t = std::make_unique<TDTank>();
+    t->Init(800, 600, 0, 0, 0, 0, true);
+    t->GiveWeapon(1, 2);
+    TDWeaponSlot& s = t->Weapons[1];
+    s.ProjectileActive = s.HitActive = s.HitDone = true;
+    s.Sprite.SetFrameIndex(15);
+    t->GiveWeapon(1, 3);
+    EXPECT_FALSE(s.HitActive);
+    EXPECT_FALSE(s.HitDone);
+    EXPECT_FALSE(s.ProjectileActive);
+    EXPECT_EQ(s.Sprite.GetFrameIndex(), 0);
+    EXPECT_EQ(s.Ammo, 5);
+}
+
+// Weapons 1 and 3 are ready as soon as the tank is set up, whatever the tick
+// count: at the start of a run, and just after the count wrapped.
+TEST_F(Tank, WeaponsOneAndThreeAreReadyAtSetUp) {
+    for (uint32_t start : {0u, 100u, 4294967000u}) {
+        for (int w : {1, 3}) {
+            SCOPED_TRACE("tick " + std::to_string(start) + ", weapon " + std::to_string(w));
+            platform.clock.Set(start);
+            auto t = std::make_unique<TDTank>();
+            t->Init(800, 600, 0, 0, 0, 0, true);
+            t->GiveWeapon(w, 5);
+            t->SelectWeapon(w);
+            t->FireWeapon(0, 0);
+            EXPECT_TRUE(t->WeaponFiring());
+            // Then the full reload before the next shot.
+            const uint32_t reload = uint32_t(t->Weapons[w].Reload);
+            platform.clock.Advance(reload - 1);
+            t->FireWeapon(0, 0);
+            EXPECT_FALSE(t->WeaponFiring());
+            platform.clock.Advance(1);
+            t->FireWeapon(0, 0);
+            EXPECT_TRUE(t->WeaponFiring());
+        }
+    }
+}
+
 TEST_F(Tank, ATypeAboveEightBuildsNoParts) {
     auto t = std::make_unique<TDTank>();
     t->Init(800, 600, 0, 0, 0, 9, true);
@@ -149,11 +225,13 @@ TEST_F(Tank, WeaponSlotsAreChosenOnlyWhenOwned) {
     EXPECT_TRUE(t->Weapons[3].Ready);
     t->SelectWeapon(3);
     EXPECT_EQ(t->CurrentWeapon, 3);
-    // Numbers that name no slot leave everything as it is.
-    t->SelectWeapon(0);
-    t->SelectWeapon(11);
-    t->GiveWeapon(11, 5);
-    t->SetWeaponReload(0, 5);
+    // A number that names no slot is an error in the caller's table, loud
+    // and changing nothing.
+    EXPECT_THROW(t->SelectWeapon(0), RangeError);
+    EXPECT_THROW(t->SelectWeapon(11), RangeError);
+    EXPECT_THROW(t->GiveWeapon(11, 5), RangeError);
+    EXPECT_THROW(t->GiveWeapon(-1, 5), RangeError);
+    EXPECT_THROW(t->SetWeaponReload(0, 5), RangeError);
     EXPECT_EQ(t->CurrentWeapon, 3);
     // The ammunition counter stops at its top.
     t->GiveWeapon(3, 70000);

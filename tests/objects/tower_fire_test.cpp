@@ -302,4 +302,15 @@ TEST_F(TowerFire, FiredFlagIsTakenOnce) {
     EXPECT_FALSE(t.TakeFiredFlag());
 }
 
+// A tower record run before its Init has no shell divisor: the shell step
+// says so instead of dividing by zero.
+TEST_F(TowerFire, ShellStepOfAnUninitialisedTowerIsARangeError) {
+    TDTower t;
+    t.InitSprite(kX, kY, camX, camY, TOWER_GUN);
+    t.Health = 100;
+    t.Alive = true;
+    t.ShellInFlight = true;
+    EXPECT_THROW(t.Update(kX + 50, kY, camX, camY), RangeError);
+}
+
 } // namespace

@@ -155,7 +155,7 @@ TEST_F(Truck, EmptyRoutes) {
     const Case cases[] = {
         {"patrol holds", TRUCK_PATROL, {500, 500}},
         {"patrol, mode -1, holds", TRUCK_PATROL_ALT, {500, 500}},
-        {"loop heads for the end marker", TRUCK_LOOP, {-1, -1}},
+        {"loop holds too, never driving for the end marker", TRUCK_LOOP, {500, 500}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,11 +164,9 @@ TEST_F(Truck, EmptyRoutes) {
         for (int f = 0; f < 10; ++f)
             ASSERT_NO_THROW(Frame(t));
         EXPECT_EQ((TPoint{t.Body.TargetX, t.Body.TargetY}), c.target);
-        if (c.kind != TRUCK_LOOP) {
-            EXPECT_EQ(t.Waypoint, 0);
-            EXPECT_EQ(t.GetX(), 500);
-            EXPECT_EQ(t.GetY(), 500);
-        }
+        EXPECT_EQ(t.Waypoint, 0);
+        EXPECT_EQ(t.GetX(), 500);
+        EXPECT_EQ(t.GetY(), 500);
     }
 }
 
@@ -282,8 +280,10 @@ TEST_F(Truck, HitsOnAStandingVehicle) {
         {"31 px", -31, 0, WEAPON_SUPER_SHELL, 0, {}},
         {"projectile far", 18, 24, WEAPON_PROJECTILE, 800, {14}},
         {"beam is silent", 0, 0, WEAPON_BEAM, 1, {}},
-        {"missile has no entry", 0, 0, WEAPON_MISSILE, 0, {}},
-        {"lightning has no entry", 0, 0, WEAPON_LIGHTNING, 0, {}},
+        // The player's missile and lightning stop a convoy too.
+        {"missile near", 0, 0, WEAPON_MISSILE, 100, {14}},
+        {"missile far", 20, 0, WEAPON_MISSILE, 80, {14}},
+        {"lightning is silent", 0, 0, WEAPON_LIGHTNING, 10, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,7 +334,9 @@ TEST_F(Truck, ExplosionRunsOnce) {
             EXPECT_EQ(t.WreckSprite.GetFrameIndex(), call);
             EXPECT_TRUE(t.WreckRunning);
             EXPECT_FALSE(t.Destroyed);
-            EXPECT_EQ(t.Intact, call < 12);
+            // Frame 12 is the cue, read as the step begins: the vehicle
+            // is wrecked from the step that moves the blast past it.
+            EXPECT_EQ(t.Intact, call <= 12);
             EXPECT_EQ(t.GetWreckScreenRect(),
                       plat::Rect(x - 140, y - 100, x - 140 + 77, y - 100 + 98));
         }

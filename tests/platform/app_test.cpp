@@ -129,8 +129,9 @@ TEST(Options, ScriptErrorsNameTheLine) {
 TEST(Options, CommandLine) {
     std::string error;
     const char* good[] = {"halvorn", "--data", "d", "--window", "--headless", "--frames", "30",
-                          "--fixed-step", "16", "--seed", "7", "--script", "s", "--capture", "c.png"};
-    auto o = plat::ParseOptions(15, good, error);
+                          "--fixed-step", "16", "--seed", "7", "--script", "s", "--capture", "c.png",
+                          "--port", "9001"};
+    auto o = plat::ParseOptions(17, good, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->dataFolder, "d");
     EXPECT_TRUE(o->window && o->headless && o->seeded);
@@ -139,10 +140,13 @@ TEST(Options, CommandLine) {
     EXPECT_EQ(o->seed, 7u);
     EXPECT_EQ(o->scriptFile, "s");
     EXPECT_EQ(o->captureFile, "c.png");
+    EXPECT_EQ(o->port, 9001);
+    EXPECT_EQ(plat::ParseOptions(1, good, error)->port, 8765);
 
     const std::vector<std::vector<const char*>> bad = {
         {"halvorn", "--frames"}, {"halvorn", "--frames", "-1"}, {"halvorn", "--frames", "x"},
-        {"halvorn", "--fixed-step", "0"}, {"halvorn", "--seed", "1.5"}, {"halvorn", "--fly"}};
+        {"halvorn", "--fixed-step", "0"}, {"halvorn", "--seed", "1.5"}, {"halvorn", "--fly"},
+        {"halvorn", "--port", "0"}, {"halvorn", "--port", "65536"}};
     for (const auto& args : bad) {
         EXPECT_FALSE(plat::ParseOptions(static_cast<int>(args.size()), args.data(), error)) << args.back();
         EXPECT_FALSE(error.empty());

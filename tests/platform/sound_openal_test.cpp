@@ -4,6 +4,8 @@
 #include "platform/sound_openal.h"
 #include "tests/support/fixtures.h"
 #include "tools/sampledata/sounds.h"
+#include "tools/sampledata/videos.h"
+#include "platform/movie.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <thread>
 
 namespace {
 
@@ -131,6 +134,36 @@ TEST_F(OpenALTest, VolumesAreHundredthsOfADecibelOnTheItemAndThePrimary) {
         int peak = PlayOnce().peak;
         EXPECT_NEAR(double(peak) / full, c.ratio, 0.03);
     }
+}
+
+// A video's sound goes out through a stream that is fed as the video plays:
+// the sample video's tone, for the video's length.
+TEST_F(OpenALTest, AVideosSoundStreamsItsTone) {
+    const sampledata::SampleVideo& v = sampledata::kSampleVideos[1];
+    std::string error;
+    auto movie = plat::MovieStream::Open(
+        testing_support::SampleData().string() + "\\data\\gfx\\vf\\" + v.Name, error);
+    ASSERT_TRUE(movie) << error;
+    ASSERT_TRUE(sound.Initialize(&error)) << error;
+    plat::SoundBackend::Stream stream =
+        sound.Backend().OpenStream(movie->SampleRate(), movie->Channels());
+    ASSERT_NE(stream, 0u);
+    // Fed in pieces a little ahead of the real time, as the player feeds it.
+    auto start = std::chrono::steady_clock::now();
+    const uint32_t length = 1000 * sampledata::kVideoFrames / sampledata::kVideoFps;
+    for (uint32_t t = 0;; t += 40) {
+        movie->TakePicture(t);
+        std::vector<int16_t> piece = movie->TakeSamples(t + 200);
+        sound.Backend().QueueStream(stream, piece);
+        if (t > length) break;
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(t + 40));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sound.Backend().CloseStream(stream);
+    sound.Finalize();
+    Heard h = Listen();
+    EXPECT_NEAR(h.frequency, v.ToneHz, v.ToneHz * 0.03);
+    EXPECT_NEAR(h.seconds, length / 1000.0, 0.05);
 }
 
 } // namespace

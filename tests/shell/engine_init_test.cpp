@@ -115,11 +115,11 @@ TEST_F(EngineInitTest, StartUpFromTheSampleDataLeavesTheFirstFrameReady) {
     EXPECT_EQ(engine->GameOverTick, platform.clock.Ticks());
     EXPECT_EQ(engine->CursorX, 320);
     EXPECT_EQ(engine->CursorY, 240);
-    EXPECT_EQ(engine->HostAddress, "127.0.0.1");
+    EXPECT_EQ(engine->Net.HostAddress, "127.0.0.1");
     EXPECT_EQ(engine->AddressEntry, "127.0.0.1");
     EXPECT_EQ(engine->EditBoxes[7].Caption, "127.0.0.1");
-    EXPECT_EQ(engine->NetMap, 1);
-    EXPECT_EQ(engine->SendBuffer.size(), 9u);
+    EXPECT_EQ(engine->Net.NetMap, 1);
+    EXPECT_EQ(engine->Net.SendBuffer.size(), 9u);
     EXPECT_EQ(engine->PlayerHullSurface, 19);
     EXPECT_EQ(engine->PlayerTurretSurface, 20);
     TDMapLayout map1;
@@ -197,10 +197,10 @@ TEST_F(EngineInitTest, SettingsDecideDepthSelectorsAddressAndOptions) {
         EXPECT_EQ(engine->CheckBoxes[13].Checked, c.box13);
         EXPECT_EQ(engine->CheckBoxes[14].Checked, c.box14);
         EXPECT_EQ(engine->ModelSelector.GetFrameIndex(), c.model);
-        EXPECT_EQ(engine->NetModels[1], c.model);
+        EXPECT_EQ(engine->Net.NetModels[1], c.model);
         EXPECT_EQ(engine->MapSelector.GetFrameIndex(), c.map);
-        EXPECT_EQ(engine->NetMap, c.map + 1);
-        EXPECT_EQ(engine->HostAddress, c.address);
+        EXPECT_EQ(engine->Net.NetMap, c.map + 1);
+        EXPECT_EQ(engine->Net.HostAddress, c.address);
         EXPECT_EQ(engine->BadMode, c.badMode);
         EXPECT_EQ(engine->SuperBarrel, c.superBarrel);
     }

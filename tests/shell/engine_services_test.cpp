@@ -46,7 +46,7 @@ TEST_F(EngineServicesTest, ShutdownReleasesTheDisplayAndPostsTheQuit) {
     ASSERT_TRUE(dd->DDraw);
     engine->Shutdown();
     EXPECT_FALSE(dd->DDraw);
-    EXPECT_TRUE(engine->SendBuffer.empty());
+    EXPECT_TRUE(engine->Net.SendBuffer.empty());
     ASSERT_EQ(platform.app.Pending(), 1u);
     platform.app.ProcessMessages();
     EXPECT_TRUE(platform.app.Terminated());

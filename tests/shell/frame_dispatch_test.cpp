@@ -579,18 +579,18 @@ TEST_F(Frame, AConnectedClientStartsTheNetworkGameFromTheJoinSetup) {
     EXPECT_FALSE(engine->NetGameRunning);
 
     engine->AddressEntry = "192.168.1.9";
-    engine->ClientConnected = true;
-    engine->IsHost = true;
-    engine->NetMap = 4;
-    engine->NetGameType = 0;
+    engine->Net.ClientConnected = true;
+    engine->Net.IsHost = true;
+    engine->Net.NetMap = 4;
+    engine->Net.NetGameType = 0;
     SetWidgetEnabled(engine->Buttons[36], false);
     calls.clear();
     engine->RunFrame();
     EXPECT_FALSE(engine->JoinSetup);
     EXPECT_TRUE(engine->NetGameRunning);
-    EXPECT_FALSE(engine->ClientConnected);
-    EXPECT_FALSE(engine->IsHost);
-    EXPECT_EQ(engine->HostAddress, "192.168.1.9");
+    EXPECT_FALSE(engine->Net.ClientConnected);
+    EXPECT_FALSE(engine->Net.IsHost);
+    EXPECT_EQ(engine->Net.HostAddress, "192.168.1.9");
     EXPECT_TRUE(engine->Buttons[36].Enabled);
     for (int k : {36, 37, 38, 39, 40, 41})
         EXPECT_FALSE(engine->Buttons[k].Visible) << k;

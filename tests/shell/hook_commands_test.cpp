@@ -142,9 +142,9 @@ TEST_F(HookTest, VolumeIsTwentyHundredthsOfADecibelPerStepBelowFull) {
 }
 
 TEST_F(HookTest, NetworkCommandsReachTheSocketsConsumedAsTheTableSays) {
-    engine->HostAddress = "10.1.2.3";
-    engine->SendBuffer.assign(9, 0);
-    engine->SendLength = 9;
+    engine->Net.HostAddress = "10.1.2.3";
+    engine->Net.SendBuffer.assign(9, 0);
+    engine->Net.SendLength = 9;
     const struct {
         plat::UINT message;
         bool consumed;

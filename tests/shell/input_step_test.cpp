@@ -158,7 +158,7 @@ TEST_F(InputStepTest, HeldFireKeyFiresOnceAndHeldMouseFiresEveryFrame) {
     input.KeyEvent(17, true);
     Frames(3);
     EXPECT_EQ(fired[0], 1);
-    EXPECT_TRUE(engine->NetFired);
+    EXPECT_TRUE(engine->Net.NetFired);
     input.KeyEvent(17, false);
     input.MouseButtonEvent(0, true);
     Frames(3);

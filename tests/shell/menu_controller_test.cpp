@@ -77,11 +77,11 @@ TEST_F(ControllerTest, SelectorsWrapAndSaveTheirSettings) {
     engine->MapSelector.SetFrameIndex(9);
     ClickButton(41);
     EXPECT_EQ(engine->MapSelector.GetFrameIndex(), 0);
-    EXPECT_EQ(engine->NetMap, 1);
+    EXPECT_EQ(engine->Net.NetMap, 1);
     EXPECT_NE(Config().find("map=0\r\n"), std::string::npos) << Config();
     ClickButton(40);
     EXPECT_EQ(engine->MapSelector.GetFrameIndex(), 9);
-    EXPECT_EQ(engine->NetMap, 10);
+    EXPECT_EQ(engine->Net.NetMap, 10);
     engine->ModelSelector.SetFrameIndex(0);
     ClickButton(38);
     EXPECT_EQ(engine->ModelSelector.GetFrameIndex(), 4);
@@ -386,8 +386,8 @@ TEST_F(ControllerTest, ColourDepthChangeRestartsTheEngineAndForgetsTheNetworkGam
     engine->SetScreen(false, false, false, true, false, false, false);
     ClickButton(13);
     ASSERT_TRUE(engine->VideoPage);
-    engine->NetPlayerCount = 3;
-    engine->IsHost = true;
+    engine->Net.NetPlayerCount = 3;
+    engine->Net.IsHost = true;
     engine->NetGameLoaded = true;
     steps.clear();
     ClickBox(other);
@@ -395,8 +395,8 @@ TEST_F(ControllerTest, ColourDepthChangeRestartsTheEngineAndForgetsTheNetworkGam
     EXPECT_NE(Config().find(eight ? "bpp=16\r\n" : "bpp=8\r\n"), std::string::npos) << Config();
     EXPECT_TRUE(Ran("begin"));
     EXPECT_TRUE(Ran("pending: ResetRemoteTanks"));
-    EXPECT_EQ(engine->NetPlayerCount, 0);
-    EXPECT_FALSE(engine->IsHost);
+    EXPECT_EQ(engine->Net.NetPlayerCount, 0);
+    EXPECT_FALSE(engine->Net.IsHost);
     EXPECT_FALSE(engine->NetGameLoaded);
     // The start-up state again, the logo video asked for.
     EXPECT_FALSE(engine->OptionsScreen);
@@ -439,14 +439,14 @@ TEST_F(ControllerTest, JoinAddressEntryIsSavedWhenItClosesAndByStart) {
     engine->AddressEntry = "10.0.0.5";
     Click(engine->EditBoxes[7]);
     EXPECT_FALSE(engine->AddressEntryActive);
-    EXPECT_EQ(engine->HostAddress, "10.0.0.5");
+    EXPECT_EQ(engine->Net.HostAddress, "10.0.0.5");
     EXPECT_NE(Config().find("addr=10.0.0.5\r\n"), std::string::npos) << Config();
 
     Click(engine->EditBoxes[7]);
     engine->AddressEntry = "10.0.0.6";
     TakeQueue();
     ClickButton(36);
-    EXPECT_EQ(engine->HostAddress, "10.0.0.6");
+    EXPECT_EQ(engine->Net.HostAddress, "10.0.0.6");
     EXPECT_NE(Config().find("addr=10.0.0.6\r\n"), std::string::npos) << Config();
     EXPECT_EQ(Queued(WM_STARTCLIENT).size(), 1u);
 }

@@ -92,7 +92,7 @@ TEST_F(Built, WidgetsStandWhereTheirScreensWantThem) {
 TEST_F(Built, PlayerBoxesShowTheListAndTheAddressBoxTheHost) {
     E->Players[1].Name.Assign("Ivan");
     E->Players[4].Name.Assign("\xC8\xE2\xE0\xED"); // a name typed in code page 1251
-    E->HostAddress = "10.0.0.7";
+    E->Net.HostAddress = "10.0.0.7";
     Build();
     EXPECT_EQ(E->EditBoxes[1].Caption, "Ivan");
     EXPECT_EQ(E->EditBoxes[2].Caption, "- NEW -");

@@ -4,6 +4,7 @@
 #include "tools/sampledata/graphics.h"
 #include "tools/sampledata/sounds.h"
 #include "tools/sampledata/maps.h"
+#include "tools/sampledata/videos.h"
 
 #include <fstream>
 
@@ -44,6 +45,7 @@ static const Writer kWriters[] = {
     WriteGraphics,
     WriteSounds,
     WriteMaps,
+    WriteVideos,
 };
 
 bool WriteAll(const fs::path& dir, std::string& error) {
