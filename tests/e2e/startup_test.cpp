@@ -76,12 +76,14 @@ TEST(Program, AMissingOrDamagedSoundBankIsLoggedAndTheRunGoesOn) {
 
 TEST(Program, BadCommandLinesSayWhatIsWrong) {
     TempDir work;
+    std::ofstream(work.path() / "file.txt") << "x";
     const struct {
         std::vector<std::string> args;
         std::string says;
     } cases[] = {
         {{"--frames", "zero"}, "--frames"},
         {{"--data", (work.path() / "nowhere").string()}, "nowhere"},
+        {{"--data", (work.path() / "file.txt").string()}, "file.txt' is not a folder"},
         {{"--script", (work.path() / "none.txt").string()}, "none.txt"},
         {{"--script", work.str()}, "not a file"},
         {{"--bogus"}, "--bogus"},
