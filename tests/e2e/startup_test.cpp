@@ -110,6 +110,20 @@ TEST(Program, AScriptedCaptureThatCannotBeWrittenFailsTheRun) {
     EXPECT_NE(out.find("f.png"), std::string::npos) << out;
 }
 
+TEST(Program, RunScriptRefusesANamedDataFolderThatIsNotThere) {
+    TempDir work;
+    const std::filesystem::path missing = work.path() / "mistyped";
+    std::string out;
+    // Given relative to where run.sh is started, and named in the message.
+    EXPECT_EQ(RunProgram({"env", "HALVORN_DATA=mistyped", "bash",
+                          std::string(HALVORN_SOURCE_DIR) + "/run.sh"},
+                         &out, work.path()),
+              2)
+        << out;
+    EXPECT_NE(out.find(missing.string()), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 TEST(Program, ScriptErrorNamesTheLine) {
     TempDir work;
     std::ofstream(work.path() / "s.txt") << "1 key 13 down\n2 explode\n";

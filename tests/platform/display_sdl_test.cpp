@@ -23,21 +23,7 @@ namespace fs = std::filesystem;
 
 const char* kChildVar = "HALVORN_XVFB_OUT";
 
-std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    if (!path) return {};
-    std::string all = path;
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(':', start);
-        if (end == std::string::npos) end = all.size();
-        fs::path candidate = fs::path(all.substr(start, end - start)) / name;
-        std::error_code ec;
-        if (!candidate.empty() && fs::is_regular_file(candidate, ec)) return candidate.string();
-        start = end + 1;
-    }
-    return {};
-}
+using testing_support::FindOnPath;
 
 struct Picture {
     std::vector<uint8_t> rgb;
