@@ -46,21 +46,8 @@ TDEdgeTest TestEdge(TPoint From, TPoint To, TPoint P, bool Truncated) {
 }
 
 bool PointInPolygon(TPoint P, const TPoint* Pts, uint16_t N) {
-    if (N == 0) return false;
-    int crossings = 0;
-    for (uint16_t j = 0; j < N; ++j) {
-        const uint16_t k = static_cast<uint16_t>((j + 1) % N);
-        switch (TestEdge(Pts[j], Pts[k], P, true)) {
-        case TDEdgeTest::On:
-            return true;
-        case TDEdgeTest::Crosses:
-            ++crossings;
-            break;
-        case TDEdgeTest::Misses:
-            break;
-        }
-    }
-    return (crossings % 2) == 1;
+    // Edge j runs from point j to the next, the last back to the first.
+    return OutlineContains(P, N, true, [&](int j) { return std::pair{Pts[j], Pts[(j + 1) % N]}; });
 }
 
 int32_t SquaredDistance(TPoint A, TPoint B) {

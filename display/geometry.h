@@ -3,6 +3,7 @@
 #include "display/common.h"
 
 #include <cstdint>
+#include <utility>
 
 int8_t Sign(int32_t A);
 bool PointInRect(TPoint P, const TRect& R);
@@ -18,6 +19,20 @@ bool PointInPolygon(TPoint P, const TPoint* Pts, uint16_t N);
 // anywhere in 32 bits, so every product is taken in 128 bits.
 enum class TDEdgeTest : uint8_t { On, Crosses, Misses };
 TDEdgeTest TestEdge(TPoint From, TPoint To, TPoint P, bool Truncated);
+
+// The even-odd test of P against an outline of Edges edges, edge E running
+// between the two points Ends(E) gives: inside or on the outline.
+template <class EdgeEnds>
+bool OutlineContains(TPoint P, int Edges, bool Truncated, EdgeEnds Ends) {
+    int crossings = 0;
+    for (int e = 0; e < Edges; ++e) {
+        const auto [from, to] = Ends(e);
+        const TDEdgeTest t = TestEdge(from, to, P, Truncated);
+        if (t == TDEdgeTest::On) return true;
+        if (t == TDEdgeTest::Crosses) ++crossings;
+    }
+    return crossings % 2 == 1;
+}
 int32_t Distance(TPoint A, TPoint B);
 int32_t SquaredDistance(TPoint A, TPoint B);
 uint8_t NearerPoint(TPoint A, TPoint B, TPoint C);

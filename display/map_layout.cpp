@@ -78,22 +78,12 @@ bool TDMapLayout::LoadFromFile(const std::string& FileName) {
 bool PolygonContainsPoint(const TDMapPolygon& Polygon, TPoint P) {
     int n = Polygon.PointCount;
     if (n <= 1) return false;
-    int crossings = 0;
-    for (int j = 1; j <= n - 1; ++j) {
-        int k = (j + 1) % n;
-        if (k == 0) k = 1;
-        // The map's crossings are compared exactly, not truncated.
-        switch (TestEdge(Polygon.Vertices[j], Polygon.Vertices[k], P, false)) {
-        case TDEdgeTest::On:
-            return true;
-        case TDEdgeTest::Crosses:
-            ++crossings;
-            break;
-        case TDEdgeTest::Misses:
-            break;
-        }
-    }
-    return (crossings % 2) == 1;
+    // Edges from vertex 1 to 2, ..., and from vertex n - 1 back to 1; the
+    // crossings are compared exactly, not truncated.
+    return OutlineContains(P, n - 1, false, [&](int e) {
+        const int j = e + 1, k = j + 1 == n ? 1 : j + 1;
+        return std::pair{Polygon.Vertices[j], Polygon.Vertices[k]};
+    });
 }
 
 bool TDMapLayout::PointInObstacles(TPoint P) const {

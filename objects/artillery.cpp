@@ -108,7 +108,7 @@ void TDArtillery::SenseTarget(int32_t TargetX, int32_t TargetY) {
 
 void TDArtillery::Fire() {
     const uint32_t now = plat::GetTickCount();
-    if (now - LastFireTime < uint32_t(ShotInterval)) {
+    if (!plat::TimePassed(now, LastFireTime, ShotInterval)) {
         Fired = false;
         return;
     }
@@ -156,7 +156,7 @@ void TDArtillery::Update(int32_t TargetX, int32_t TargetY, int32_t CamX, int32_t
 
 void TDArtillery::Raise() {
     const uint32_t now = plat::GetTickCount();
-    if (now - LastAnimTime < kPostureStepMs) return;
+    if (!plat::TimePassed(now, LastAnimTime, kPostureStepMs)) return;
     const int32_t f = Body.Sprite.GetFrameIndex();
     if (f < UpFrame()) {
         Body.SetFrame(f + 1);
@@ -169,7 +169,7 @@ void TDArtillery::Raise() {
 
 void TDArtillery::Lower() {
     const uint32_t now = plat::GetTickCount();
-    if (now - LastAnimTime < kPostureStepMs) return;
+    if (!plat::TimePassed(now, LastAnimTime, kPostureStepMs)) return;
     const int32_t f = Body.Sprite.GetFrameIndex();
     if (f == 0) {
         Body.SetFrame(UpFrame());

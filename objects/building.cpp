@@ -17,12 +17,6 @@ constexpr int32_t kRuinFrame = 1;
 constexpr TPoint kFireSpots3[3] = {{-40, -80}, {-70, -20}, {-10, -20}};
 constexpr TPoint kFireSpots5[5] = {{-40, -100}, {-90, -60}, {10, -60}, {-70, -20}, {-10, -20}};
 
-uint8_t GridCount(int32_t N, const char* what) {
-    if (N < 0 || N > 255)
-        throw RangeError(std::string(what) + ": " + std::to_string(N) + " outside 0..255");
-    return static_cast<uint8_t>(N);
-}
-
 } // namespace
 
 void TDBuilding::Init(TPoint Pos, TPoint Size, TPoint Cam, TPoint Offset) {
@@ -103,11 +97,11 @@ std::optional<TPoint> TDBuilding::GetOutlinePoint(int32_t I) const {
 }
 
 void TDBuilding::SetMainColumns(int32_t N) {
-    Body.Sprite.SetFramesX(GridCount(N, "TDBuilding.SetMainColumns"));
+    Body.Sprite.SetFramesX(CheckedGridCount(N, "TDBuilding.SetMainColumns"));
 }
 
 void TDBuilding::SetMainRows(int32_t N) {
-    Body.Sprite.SetFramesY(GridCount(N, "TDBuilding.SetMainRows"));
+    Body.Sprite.SetFramesY(CheckedGridCount(N, "TDBuilding.SetMainRows"));
 }
 
 void TDBuilding::SetMainAnimation(uint8_t, int32_t Delay) {

@@ -11,6 +11,17 @@ struct TDQuad {
     Array<TPoint, 0, 4, "TDQuad.Points"> Points;
 };
 
+// The closed quad of four corners given in order.
+inline TDQuad ClosedQuad(TPoint P1, TPoint P2, TPoint P3, TPoint P4) {
+    TDQuad q;
+    q.Points[0] = P1;
+    q.Points[1] = P2;
+    q.Points[2] = P3;
+    q.Points[3] = P4;
+    q.Points[4] = P1;
+    return q;
+}
+
 // The units' collision shapes: the tanks' rebuilt every frame, the towers'
 // and howitzers' at level set-up. Centres are what the distance filter of
 // the unit probe measures from.

@@ -1,6 +1,7 @@
 #include "objects/damage.h"
 
 #include "display/checked.h"
+#include "display/geometry.h"
 #include "display/tables.h"
 #include "objects/sound_messages.h"
 
@@ -74,7 +75,7 @@ TDDamageColumn TowerColumn(int32_t Difficulty) {
 }
 
 int32_t HitDistance2(int32_t UnitX, int32_t UnitY, int32_t HitX, int32_t HitY) {
-    return SquareTable[int64_t(UnitX) - HitX] + SquareTable[int64_t(UnitY) - HitY];
+    return SquaredDistance(TPoint{UnitX, UnitY}, TPoint{HitX, HitY});
 }
 
 TDHitRange TankHitRange(int32_t D2, uint8_t Inner, uint8_t Outer) {

@@ -8,13 +8,6 @@ namespace {
 
 constexpr uint32_t kFrameMs = 30;
 
-uint8_t GridCount(int32_t N, const char* what) {
-    if (N < 0 || N > 255)
-        throw RangeError(std::string("TDPowerUp.Place: ") + what + " " + std::to_string(N) +
-                         " is not a frame count");
-    return uint8_t(N);
-}
-
 uint32_t PictureSize(int32_t N, const char* what) {
     if (N < 0)
         throw RangeError(std::string("TDPowerUp.Place: negative ") + what + " " +
@@ -29,7 +22,8 @@ void TDPowerUp::Place(int32_t X, int32_t Y, int32_t CamX, int32_t CamY, int32_t 
     // Everything is checked before anything changes, so a refused call
     // leaves the slot as it was.
     const uint32_t w = PictureSize(W, "width"), h = PictureSize(H, "height");
-    const uint8_t cols = GridCount(FramesX, "columns"), rows = GridCount(FramesY, "rows");
+    const uint8_t cols = CheckedGridCount(FramesX, "TDPowerUp.Place columns"),
+                  rows = CheckedGridCount(FramesY, "TDPowerUp.Place rows");
     const int32_t sx = CheckedInt32(int64_t(X) - CamX, "TDPowerUp sprite X");
     const int32_t sy = CheckedInt32(int64_t(Y) - CamY, "TDPowerUp sprite Y");
     MapX = X;

@@ -143,24 +143,16 @@ void TDTank::Init(int32_t X, int32_t Y, int32_t CamX, int32_t CamY, uint16_t Ang
 
 void TDTank::CollideQuad(TPoint P1, TPoint P2, TPoint P3, TPoint P4, int32_t CamX, int32_t CamY) {
     if (Hull.MoveDir == 0) return;
-    TDQuad q;
-    q.Points[0] = P1;
-    q.Points[1] = P2;
-    q.Points[2] = P3;
-    q.Points[3] = P4;
+    // Not closed: the fifth point lies 5 px above the first, so the outline's
+    // last edge leans a little.
+    TDQuad q = ClosedQuad(P1, P2, P3, P4);
     q.Points[4] = TPoint{P1.X, P1.Y - 5};
     Hull.ProbePolygon(q, CamX, CamY);
 }
 
 bool TDTank::CollideSides(TPoint P1, TPoint P2, TPoint P3, TPoint P4, int32_t CamX,
                           int32_t CamY) const {
-    TDQuad q;
-    q.Points[0] = P1;
-    q.Points[1] = P2;
-    q.Points[2] = P3;
-    q.Points[3] = P4;
-    q.Points[4] = P1;
-    return Hull.ProbeSides(q, CamX, CamY);
+    return Hull.ProbeSides(ClosedQuad(P1, P2, P3, P4), CamX, CamY);
 }
 
 void TDTank::SetTurretAngle(uint16_t A) {

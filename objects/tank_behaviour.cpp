@@ -14,10 +14,6 @@ namespace {
 
 constexpr uint32_t kMainGunSound = 0;
 
-int32_t Distance2(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-    return SquareTable[int64_t(X1) - X2] + SquareTable[int64_t(Y1) - Y2];
-}
-
 bool RouteEmpty(const TDRoute& R) {
     return R[1].X == -1;
 }
@@ -46,7 +42,7 @@ void TDTank::SetRoute(const TDRoute& ARoute) {
 }
 
 void TDTank::SenseTarget(int32_t TargetX, int32_t TargetY) {
-    const int32_t d2 = Distance2(Hull.X, Hull.Y, TargetX, TargetY);
+    const int32_t d2 = SquaredDistance({Hull.X, Hull.Y}, {TargetX, TargetY});
     const int32_t d = int32_t(Round(std::sqrt(static_cast<long double>(d2))));
 
     if (d2 <= SquareTable[ViewRadius]) {
@@ -89,7 +85,7 @@ void TDTank::SenseTarget(int32_t TargetX, int32_t TargetY) {
 }
 
 bool TDTank::TargetWithin(int32_t X, int32_t Y, int32_t Radius) {
-    if (Distance2(Hull.X, Hull.Y, X, Y) > SquareTable[Radius]) return false;
+    if (SquaredDistance({Hull.X, Hull.Y}, {X, Y}) > SquareTable[Radius]) return false;
     AITargetX = X;
     AITargetY = Y;
     return true;

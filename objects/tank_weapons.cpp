@@ -1,6 +1,7 @@
 #include "objects/tank_weapons.h"
 
 #include "display/checked.h"
+#include "display/geometry.h"
 #include "display/tables.h"
 #include "objects/explosion_sprite.h"
 #include "objects/sound_messages.h"
@@ -19,12 +20,6 @@ constexpr uint32_t kWreckSound = 7;
 const TDMapLayout& NoMap() {
     static const TDMapLayout empty{};
     return empty;
-}
-
-// True once Reload ms have passed since Then. A negative reload (a pile of
-// reload pick-ups) is always passed.
-bool ReloadPassed(uint32_t Now, uint32_t Then, int32_t Reload) {
-    return int64_t(Now - Then) >= int64_t(Reload);
 }
 
 uint16_t AmmoFromCharge(int32_t Counter) {
@@ -52,7 +47,7 @@ TPoint BarrelPoint(int32_t BaseX, int32_t BaseY, int32_t OX, int32_t OY, uint16_
 
 void TDTank::FireMainGun(int32_t CamX, int32_t CamY) {
     const uint32_t now = plat::GetTickCount();
-    if (ReloadPassed(now, LastShotTime, MainGunReload) && Turret.Aligned) {
+    if (plat::TimePassed(now, LastShotTime, MainGunReload) && Turret.Aligned) {
         const int32_t oy = TankType == 8 ? -39 : -61;
         const TPoint p = BarrelPoint(Turret.X - 12, Turret.Y - 20, 0, oy, Turret.Angle, CamX, CamY);
         MuzzleSprite.SetX(p.X);
@@ -69,7 +64,7 @@ void TDTank::FireMainGun(int32_t CamX, int32_t CamY) {
 }
 
 bool TDTank::CheckMainGunReady() {
-    MainGunReady = ReloadPassed(plat::GetTickCount(), LastShotTime, MainGunReload);
+    MainGunReady = plat::TimePassed(plat::GetTickCount(), LastShotTime, MainGunReload);
     return MainGunReady;
 }
 
@@ -83,7 +78,7 @@ void TDTank::FireWeapon(int32_t CamX, int32_t CamY) {
     const int32_t w = CurrentWeapon;
     TDWeaponSlot& s = Weapons[w];
     const uint32_t now = plat::GetTickCount();
-    if (!ReloadPassed(now, s.LastFire, s.Reload)) {
+    if (!plat::TimePassed(now, s.LastFire, s.Reload)) {
         s.Ready = false;
         return;
     }
@@ -125,8 +120,7 @@ void TDTank::SetAim(int32_t X, int32_t Y) {
 void TDTank::AdvanceMainShell() {
     // Measured from where the tank stands now, so a shell fired on the move
     // lands a little earlier or later.
-    const int32_t d2 =
-        SquareTable[int64_t(Hull.X) - ShellTargetX] + SquareTable[int64_t(Hull.Y) - ShellTargetY];
+    const int32_t d2 = SquaredDistance({Hull.X, Hull.Y}, {ShellTargetX, ShellTargetY});
     const int32_t f = BlastSprite.GetFrameIndex();
     if (d2 / 324 > SquareTable[ShellTicks] && TankType != 8) {
         if (ShellTicks < std::numeric_limits<uint16_t>::max()) ++ShellTicks;
@@ -149,7 +143,7 @@ void TDTank::AdvanceMainShell() {
 void TDTank::AdvanceProjectile(int32_t CamX, int32_t CamY) {
     const int32_t w = CurrentWeapon;
     TDWeaponSlot& s = Weapons[w];
-    const int32_t d2 = SquareTable[int64_t(AimX) - s.HitX] + SquareTable[int64_t(AimY) - s.HitY];
+    const int32_t d2 = SquaredDistance({AimX, AimY}, {s.HitX, s.HitY});
     if (w == 3) {
         if (MissileLaunching && LaunchSprite.GetFrameIndex() != 21) {
             LaunchSprite.Animate();
@@ -189,7 +183,7 @@ void TDTank::FlyMissile(int32_t CamX, int32_t CamY) {
     for (int i = 0; i < 5; ++i)
         Missile.DriveToTarget(CamX, CamY, NoMap(), 1);
     Missile.SyncScreen(CamX, CamY);
-    const int32_t d2 = SquareTable[int64_t(Missile.X) - tx] + SquareTable[int64_t(Missile.Y) - ty];
+    const int32_t d2 = SquaredDistance({Missile.X, Missile.Y}, {tx, ty});
     if (d2 <= 1600) MissileInFlight = false;
 }
 
@@ -233,7 +227,7 @@ void TDTank::UpdateWeapons(int32_t CamX, int32_t CamY) {
         TDWeaponSlot& s = Weapons[w];
         if (!s.Owned) continue;
         const uint32_t now = plat::GetTickCount();
-        if (!ReloadPassed(now, s.LastFire, s.Reload)) {
+        if (!plat::TimePassed(now, s.LastFire, s.Reload)) {
             s.Ready = false;
             continue;
         }

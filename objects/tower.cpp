@@ -155,7 +155,7 @@ void TDTower::SenseTarget(int32_t TargetX, int32_t TargetY) {
 
 void TDTower::Fire(int32_t CamX, int32_t CamY) {
     const uint32_t now = plat::GetTickCount();
-    if (now - LastFireTime < uint32_t(FireInterval) || Body.Angle != Body.TargetAngle) {
+    if (!plat::TimePassed(now, LastFireTime, FireInterval) || Body.Angle != Body.TargetAngle) {
         Fired = false;
         return;
     }
@@ -249,7 +249,7 @@ void TDTower::Update(int32_t TargetX, int32_t TargetY, int32_t CamX, int32_t Cam
 
 void TDTower::Raise() {
     const uint32_t now = plat::GetTickCount();
-    if (now - LastAnimTime < kPostureStepMs) return;
+    if (!plat::TimePassed(now, LastAnimTime, kPostureStepMs)) return;
     const int32_t f = Body.Sprite.GetFrameIndex();
     // A frame already past the last rise frame means the tower is up; it
     // must not climb on through the sheet.
@@ -273,7 +273,7 @@ void TDTower::Lower() {
         return;
     }
     const uint32_t now = plat::GetTickCount();
-    if (now - LastAnimTime < kPostureStepMs) return;
+    if (!plat::TimePassed(now, LastAnimTime, kPostureStepMs)) return;
     const int32_t f = Body.Sprite.GetFrameIndex();
     if (f < kLoweredFrame) {
         Body.SetFrame(LastRaiseFrame);

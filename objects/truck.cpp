@@ -12,12 +12,6 @@ namespace {
 constexpr uint32_t kExplosionSound = 7;
 constexpr uint8_t kLastWaypoint = 10;
 
-uint8_t GridCount(int32_t N, const char* what) {
-    if (N < 0 || N > 255)
-        throw RangeError(std::string(what) + ": " + std::to_string(N) + " outside 0..255");
-    return static_cast<uint8_t>(N);
-}
-
 } // namespace
 
 void TDTruck::Init(int32_t X, int32_t Y, int32_t CamX, int32_t CamY, int32_t Angle, TPoint Size,
@@ -140,7 +134,7 @@ void TDTruck::Update(int32_t CamX, int32_t CamY, const TDMapLayout& Map) {
     if (Body.WorldAnchored) Body.SyncScreen(CamX, CamY);
     // Restarting the measure on every frame without a wait makes a new wait
     // count from the last frame. Waits below -1 are taken as none.
-    if (Wait != kParked && (Wait <= 0 || now - WaitStart >= uint32_t(Wait))) {
+    if (Wait != kParked && plat::TimePassed(now, WaitStart, Wait)) {
         WaitStart = now;
         Wait = 0;
     }
@@ -156,21 +150,15 @@ void TDTruck::TakeHit(int32_t X, int32_t Y, int8_t Kind) {
 }
 
 void TDTruck::SetFrameColumns(int32_t N) {
-    Body.Sprite.SetFramesX(GridCount(N, "TDTruck.SetFrameColumns"));
+    Body.Sprite.SetFramesX(CheckedGridCount(N, "TDTruck.SetFrameColumns"));
 }
 
 void TDTruck::SetFrameRows(int32_t N) {
-    Body.Sprite.SetFramesY(GridCount(N, "TDTruck.SetFrameRows"));
+    Body.Sprite.SetFramesY(CheckedGridCount(N, "TDTruck.SetFrameRows"));
 }
 
 bool TDTruck::HitsQuad(TPoint P1, TPoint P2, TPoint P3, TPoint P4, int32_t CamX, int32_t CamY) {
-    TDQuad q;
-    q.Points[0] = P1;
-    q.Points[1] = P2;
-    q.Points[2] = P3;
-    q.Points[3] = P4;
-    q.Points[4] = P1;
-    return Body.ProbePolygon(q, CamX, CamY);
+    return Body.ProbePolygon(ClosedQuad(P1, P2, P3, P4), CamX, CamY);
 }
 
 void TDTruck::CollideUnits(int32_t ExcludeIndex, const TDUnitShapes& Units, int32_t CamX,

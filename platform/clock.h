@@ -57,6 +57,12 @@ Clock& CurrentClock();
 // Installs a clock (not owned); nullptr restores the real clock.
 void SetClock(Clock* clock);
 
+// True once Ms milliseconds have passed from tick Then to tick Now, across a
+// wrap of the count too. A reload or wait of 0 or less has always passed.
+inline bool TimePassed(uint32_t Now, uint32_t Then, int64_t Ms) {
+    return int64_t(Now - Then) >= Ms;
+}
+
 inline uint32_t GetTickCount() { return CurrentClock().Ticks(); }
 inline uint32_t PollTickCount() { return CurrentClock().PollTicks(); }
 inline SystemTime GetSystemTime() { return CurrentClock().Now(); }

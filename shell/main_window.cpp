@@ -8,6 +8,7 @@
 #include "platform/form.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
+#include "platform/options.h"
 #include "platform/random.h"
 #include "shell/engine.h"
 
@@ -43,7 +44,8 @@ void SetSlots(InputComponent& Input, InputState State, int32_t Slot1, int32_t Sl
 } // namespace
 
 THalvorn::THalvorn(Application& App, std::unique_ptr<SoundBackend> Backend, EventPump* Pump)
-    : GDXSound(std::move(Backend)), GDXWave(GDXSound), App_(App), Pump_(Pump) {
+    : GDXSound(std::move(Backend)), GDXWave(GDXSound), Sockets(App), App_(App), Pump_(Pump) {
+    NetPort = RunOptions().port;
     Handle_ = App_.CreateWindowHandle([this](MSG& Msg) {
         try {
             WndProc(Msg);
@@ -51,6 +53,7 @@ THalvorn::THalvorn(Application& App, std::unique_ptr<SoundBackend> Backend, Even
             ReportFault("Обработка сообщения", e.what());
         }
     });
+    Sockets.Install();
     // The stored settings give the four direction states their keys; the
     // start-up writes the rest.
     SetSlots(GDXInput, InputState::Up, 75, 38, 104);
@@ -166,7 +169,13 @@ void THalvorn::AppIdle(bool& Done) {
     Done = engine.GetIdleDone();
     SyncSound();
     try {
+        ServiceNetwork();
         engine.RunFrame();
+    } catch (const TDNetGameError& e) {
+        // The network game's own faults end the frame, not the game, and
+        // are no fault of the program's.
+        ReportFault("Сетевая игра", e.what(), false);
+        return;
     } catch (const std::exception& e) {
         // The frame ends here; the next one runs as usual.
         ReportFault("Кадр остановлен", e.what());
@@ -179,9 +188,9 @@ void THalvorn::AppIdle(bool& Done) {
     }
 }
 
-void THalvorn::ReportFault(const std::string& Where, const std::string& What) {
+void THalvorn::ReportFault(const std::string& Where, const std::string& What, bool Failure) {
     // The run goes on, but it did not go as it should have.
-    ExitStatus_ = 1;
+    if (Failure) ExitStatus_ = 1;
     const std::string text = Where + " : " + What;
     if (text == FaultText_) {
         ++FaultRepeats_;
@@ -245,6 +254,7 @@ void THalvorn::SyncSound() {
 
 bool THalvorn::AppMessage(MSG& Msg) {
     TDGameEngine& engine = Engine();
+    if (SocketMessage(Msg)) return true;
     switch (Msg.message) {
     case WM_PLAYSOUND: {
         WaveItem* item = GDXWave.Find(Msg.wParam);
@@ -276,7 +286,7 @@ bool THalvorn::AppMessage(MSG& Msg) {
         StartServer();
         return false;
     case WM_SERVERSEND:
-        SendToOthers(engine.GetSendBuffer().data(), engine.GetSendLength(), "");
+        SendToOthers(engine.GetSendBuffer().data(), engine.GetSendLength());
         return true;
     case WM_STOPSERVER:
         StopServer();
@@ -366,25 +376,4 @@ void THalvorn::WndProc(MSG& Msg) {
     default:
         break;
     }
-}
-
-// The sockets come with the network game; until then the commands that
-// reach them do nothing.
-void THalvorn::StartServer() {
-    NoteEngineStep("pending: StartServer");
-}
-void THalvorn::StopServer() {
-    NoteEngineStep("pending: StopServer");
-}
-void THalvorn::StartClient(const std::string& Address) {
-    NoteEngineStep("pending: StartClient " + Address);
-}
-void THalvorn::StopClient() {
-    NoteEngineStep("pending: StopClient");
-}
-void THalvorn::SendToOthers(const uint8_t*, int32_t Length, const std::string&) {
-    NoteEngineStep("pending: SendToOthers " + std::to_string(Length));
-}
-void THalvorn::SendToServer(const uint8_t*, int32_t Length) {
-    NoteEngineStep("pending: SendToServer " + std::to_string(Length));
 }

@@ -5,9 +5,12 @@
 #pragma once
 #include "platform/app.h"
 #include "platform/input.h"
+#include "platform/net.h"
 #include "platform/sound.h"
 #include "platform/types.h"
+#include "shell/net_framing.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -49,13 +52,32 @@ public:
     void ApplicationEvents1Deactivate();
     void FormDestroy();
 
-    // The socket operations; they come with the network game.
+    // The socket operations (net_window.cpp). A relay leaves out only the
+    // connection it came from, and the welcome goes to the new connection
+    // itself: several players may share one address.
     void StartServer();
     void StopServer();
     void StartClient(const std::string& Address);
     void StopClient();
-    void SendToOthers(const uint8_t* Buffer, int32_t Length, const std::string& ExceptAddress);
+    void SendToOthers(const uint8_t* Buffer, int32_t Length, plat::SocketId Except = 0);
+    void SendToConnection(const uint8_t* Buffer, int32_t Length, plat::SocketId Connection);
     void SendToServer(const uint8_t* Buffer, int32_t Length);
+    // The socket events: the server's for one client connection, the client's.
+    void ServerSocket1ClientConnect(plat::SocketId Connection);
+    void ServerSocket1ClientDisconnect(plat::SocketId Connection);
+    void ServerSocket1ClientRead(plat::SocketId Connection);
+    void ServerSocket1ClientError(plat::SocketId Connection, int32_t ErrorCode);
+    void ClientSocket1Connect();
+    void ClientSocket1Disconnect();
+    void ClientSocket1Read();
+    void ClientSocket1Error(int32_t ErrorCode);
+    // Once a frame, before it: the messages still waiting, the welcome's
+    // time limit.
+    void ServiceNetwork();
+    // The TCP port the game hosts on and joins (the command line's, 8765 by
+    // default).
+    void SetNetPort(uint16_t Port) { NetPort = Port; }
+    uint16_t GetNetPort() const { return NetPort; }
 
     plat::HWND Handle() const { return Handle_; }
     // 0, or 1 once the start-up has failed and the program must end.
@@ -64,16 +86,49 @@ public:
     plat::SoundComponent GDXSound;
     plat::WaveList GDXWave;
     plat::InputComponent GDXInput;
+    // The socket components.
+    plat::Network Sockets;
+    plat::SocketId ServerSocket1 = 0;
+    plat::SocketId ClientSocket1 = 0;
+
+    // Messages a host serves per client connection and frame, and a client
+    // from its host: more wait for the next frame, and a peer whose waiting
+    // bytes pass the reassembler's bound is dropped.
+    static constexpr int32_t kServedPerFrame = 32;
+    static constexpr int32_t kClientServedPerFrame = 128;
+    // How long a join waits for the host's welcome.
+    uint32_t WelcomeTimeoutMs = 10000;
 
 private:
     void WndProc(plat::MSG& Msg);
     // A fault met in a frame or a handler: logged, shown the first time its
     // text is met, and the program goes on. A fault that comes back frame
     // after frame is logged once more, with its count, when its run ends.
-    void ReportFault(const std::string& Where, const std::string& What);
+    // `Failure`: the run then ends with a failing status.
+    void ReportFault(const std::string& Where, const std::string& What, bool Failure = true);
     void EndFaultRun();
     // The sound device is tried again at most this often while it will not open.
     static constexpr uint32_t kSoundRetryMs = 5000;
+    bool SocketMessage(plat::MSG& Msg);
+    // The host's side of one client connection.
+    struct TNetPeer {
+        TDNetReassembler In;
+        int32_t Place = -1; // in the players' table; -1: refused or gone
+        uint8_t Number = 0;
+    };
+    void ServePeer(plat::SocketId Connection, TNetPeer& Peer);
+    void PlayerGone(plat::SocketId Connection);
+    void ServeHost();
+    bool TakeWelcome();
+    void EndJoin(const std::string& Why);
+    void SendHostState(plat::SocketId Connection);
+
+    std::map<plat::SocketId, TNetPeer> Peers;
+    TDNetReassembler HostIn;
+    bool WelcomeAwaited = false;
+    std::string JoinAddress; // the host being joined, as the player typed it
+    bool JoinAnnounced = false; // our tank's first state after the level loaded
+    uint16_t NetPort = 8765;
 
     plat::Application& App_;
     plat::EventPump* Pump_;

@@ -2,6 +2,7 @@
 // map set and are drawn (wholly inside one background plane), obstacles over
 // what blocks, and the places where missions put their own things kept clear.
 #include "display/map_layout.h"
+#include "display/resource_tables.h"
 #include "platform/bitmap.h"
 #include "platform/modules.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 using sampledata::MapObject;
 using sampledata::MapObjectClass;
-using sampledata::MapSetOfLevel;
 using testing_support::DeterministicPlatform;
 using testing_support::SampleData;
 
@@ -90,7 +90,7 @@ TEST_P(SampleMaps, ObjectsExistAndAreDrawn) {
     for (int b = 1; b <= map.BuildingCount(); ++b) {
         const uint8_t kind = map.BuildingKind(uint8_t(b));
         ASSERT_GE(kind, 1) << "picture 0 is the ground";
-        ASSERT_LE(kind, sampledata::MapSetLastIndex(set));
+        ASSERT_LE(kind, MapSetLastIndex[set]);
         const auto info = MapObject(set, kind);
         const int32_t x = map.BuildingX(uint8_t(b)), y = map.BuildingY(uint8_t(b));
         SCOPED_TRACE(testing::Message()
@@ -132,7 +132,7 @@ TEST(SampleMapSets, PicturesHaveTheAssumedSizes) {
         std::string error;
         const auto file = SampleData() / "DATA" / "GFX" / ("MAP0" + std::to_string(set) + ".DAT");
         ASSERT_TRUE(module.Load(file.string(), error)) << error;
-        for (int kind = 0; kind <= sampledata::MapSetLastIndex(set); ++kind) {
+        for (int kind = 0; kind <= MapSetLastIndex[set]; ++kind) {
             const auto info = MapObject(set, kind);
             std::span<const uint8_t> data;
             ASSERT_TRUE(module.FindBitmap(info.name, data, error)) << error;

@@ -142,26 +142,29 @@ TEST_F(HookTest, VolumeIsTwentyHundredthsOfADecibelPerStepBelowFull) {
 }
 
 TEST_F(HookTest, NetworkCommandsReachTheSocketsConsumedAsTheTableSays) {
-    engine->Net.HostAddress = "10.1.2.3";
+    window->SetNetPort(0);
+    EXPECT_FALSE(Hook(WM_STARTSERVER));
+    ASSERT_NE(window->ServerSocket1, 0u);
+    EXPECT_TRUE(window->Sockets.IsListening(window->ServerSocket1));
+    const uint16_t port = window->Sockets.LocalPort(window->ServerSocket1);
     engine->Net.SendBuffer.assign(9, 0);
     engine->Net.SendLength = 9;
-    const struct {
-        plat::UINT message;
-        bool consumed;
-        const char* reaches;
-    } cases[] = {
-        {WM_STARTSERVER, false, "pending: StartServer"},
-        {WM_SERVERSEND, true, "pending: SendToOthers 9"},
-        {WM_STOPSERVER, false, "pending: StopServer"},
-        {WM_STARTCLIENT, false, "pending: StartClient 10.1.2.3"},
-        {WM_CLIENTSEND, true, "pending: SendToServer 9"},
-        {WM_STOPCLIENT, false, "pending: StopClient"},
-    };
-    for (const auto& c : cases) {
-        steps.clear();
-        EXPECT_EQ(Hook(c.message), c.consumed) << c.message;
-        EXPECT_EQ(steps, std::vector<std::string>{c.reaches}) << c.message;
-    }
+    EXPECT_TRUE(Hook(WM_SERVERSEND));
+    EXPECT_FALSE(Hook(WM_STOPSERVER));
+    EXPECT_EQ(window->ServerSocket1, 0u);
+
+    engine->Net.HostAddress = "127.0.0.1";
+    window->SetNetPort(port);
+    EXPECT_FALSE(Hook(WM_STARTCLIENT));
+    ASSERT_NE(window->ClientSocket1, 0u);
+    EXPECT_EQ(window->Sockets.RemoteHost(window->ClientSocket1), "127.0.0.1");
+    EXPECT_TRUE(Hook(WM_CLIENTSEND));
+    EXPECT_FALSE(Hook(WM_STOPCLIENT));
+    EXPECT_EQ(window->ClientSocket1, 0u);
+    // No address, no connection.
+    engine->Net.HostAddress.clear();
+    EXPECT_FALSE(Hook(WM_STARTCLIENT));
+    EXPECT_EQ(window->ClientSocket1, 0u);
 }
 
 TEST_F(HookTest, ClicksReachTheEngineAndOnlyTheRightOneGoesOnToTheWindow) {

@@ -167,14 +167,14 @@ TEST_F(MainWindowTest, AFaultInsideAFrameIsShownOnceCountedAndTheRunGoesOn) {
 TEST_F(MainWindowTest, FaultsInTheMessageHookAndTheWindowProcedureAreShownAndTheLoopGoesOn) {
     window->FormCreate();
     TakeQueue();
-    // A command the hook carries out, and a click the window's handler takes.
-    SetEngineStepObserver([](std::string_view s) {
-        if (s == "pending: StartServer") throw InOutError("process.log: cannot write");
-    });
-    ControllerLinks().LocalTank = [](TDGameEngine&) -> TDPlayerTank* {
+    // A right click in a mission reaches the hook (its press) and the
+    // window's handler (its release); both ask for the local tank.
+    engine->MissionRunning = true;
+    int asked = 0;
+    ControllerLinks().LocalTank = [&asked](TDGameEngine&) -> TDPlayerTank* {
+        if (++asked == 1) throw InOutError("process.log: cannot write");
         throw RangeError("PlayerTanks: index 5 outside 1..4");
     };
-    platform.app.PostMessage(window->Handle(), WM_STARTSERVER);
     pump.Button(1, true);
     pump.Button(1, false);
     platform.app.PostMessage(window->Handle(), WM_PLAYSOUND, 2, 0);

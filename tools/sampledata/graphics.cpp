@@ -1,7 +1,9 @@
 #include "tools/sampledata/graphics.h"
 
+#include "display/resource_tables.h"
 #include "platform/text.h"
 #include "tools/sampledata/dib_writer.h"
+#include "tools/sampledata/maps.h"
 #include "tools/sampledata/pe_writer.h"
 #include "tools/sampledata/pixel_font.h"
 #include "tools/sampledata/widget_art.h"
@@ -208,10 +210,10 @@ enum class Art {
     Label
 };
 
+// The art of main picture Number; its name and module are the game's
+// (display/resource_tables.h).
 struct PictureArt {
     int Number;
-    const char* Name;
-    int Module;
     int CellW, CellH, Cols, Rows; // Cols 0: a whole picture of CellW x CellH, no grid
     Art Kind;
     uint32_t Color;
@@ -220,116 +222,119 @@ struct PictureArt {
 };
 
 // clang-format off
-const PictureArt kMain[] = {
-    {0, "Title", 1, 640, 480, 0, 0, Art::Screen, 0x305070, "HALVORN", 0},
-    {1, "Logo", 1, 355, 138, 0, 0, Art::Logo, 0x806020, "HALVORN", 0},
-    {2, "StatisticScreen", 1, 640, 480, 0, 0, Art::Screen, 0x403020, "RESULTS", 0},
-    {3, "GameOver", 1, 350, 32, 1, 13, Art::GameOver, 0xC02020, "GAME OVER", 0},
-    {4, "bitFONT", 1, 15, 17, 18, 10, Art::FontGrid, 0, "", 0},
-    {5, "EditBox", 1, 7, 21, 9, 1, Art::EditBox, 0x506080, "", 0},
-    {6, "DIALOGS", 2, 47, 49, 3, 8, Art::Dialogs, 0x405060, "", 0},
-    {7, "iMOUSE", 2, 26, 26, 3, 3, Art::Cursor, 0xFFFFFF, "", 0},
-    {8, "HUD", 2, 65, 70, 5, 2, Art::Hud, 0x304030, "", 0},
-    {9, "HUDFont", 2, 39, 39, 18, 1, Art::HudFont, 0xE0E040, "", 0},
-    {10, "ARMORex", 3, 32, 32, 5, 5, Art::Item, 0xC0C0C0, "A", 0},
-    {11, "TurretAmmo", 3, 37, 37, 5, 5, Art::Item, 0xC09030, "S", 0},
-    {12, "ObjectExplode", 3, 77, 98, 6, 6, Art::Fire, 0xFF8000, "", 0},
-    {13, "EarthExplode", 3, 87, 92, 2, 11, Art::Dirt, 0xA07040, "", 0},
-    {14, "MortairAmmo", 3, 42, 42, 5, 5, Art::Item, 0x80A040, "1", 0},
-    {15, "TankFire", 3, 30, 32, 8, 9, Art::Muzzle, 0xFFE060, "", 0},
-    {16, "TowerFire", 3, 59, 58, 8, 9, Art::TowerShot, 0xFFC040, "", 0},
-    {17, "MortairControl", 3, 27, 28, 5, 5, Art::Item, 0x40A0A0, "W", 0},
-    {18, "ARMOR2", 3, 32, 32, 5, 5, Art::Item, 0xE03030, "+", 0},
-    {19, "EAGLEcorps", 4, 76, 76, 8, 9, Art::Hull, 0x3C8C3C, "", 0},
-    {20, "EAGLEtower", 4, 113, 113, 4, 18, Art::Turret, 0x50B050, "", 0},
-    {21, "Tower1Up", 5, 124, 124, 3, 24, Art::TowerRise, 0x966440, "", 11},
-    {22, "Tower1", 5, 124, 124, 3, 24, Art::TowerTurn, 0x966440, "", 0},
-    {23, "KingTigerCorps", 6, 78, 78, 8, 9, Art::Hull, 0x80808C, "", 0},
-    {24, "KingTigerTower", 6, 112, 111, 4, 18, Art::Turret, 0x9A9AA8, "", 0},
-    {25, "Mortair1", 7, 56, 104, 8, 2, Art::Howitzer, 0x968C5A, "", 0},
-    {26, "PantherTower", 8, 99, 98, 6, 12, Art::Turret, 0x8C8C3C, "", 0},
-    {27, "Mortair2", 9, 85, 115, 2, 1, Art::Support, 0x3C8C6E, "", 0},
-    {28, "Truck1", 10, 114, 114, 4, 18, Art::Vehicle, 0x5A823C, "", 0},
-    {29, "EMTowerUp", 11, 116, 116, 3, 24, Art::TowerRise, 0x3C78C8, "", 23},
-    {30, "EMTower", 11, 116, 116, 3, 24, Art::TowerTurn, 0x3C78C8, "", 0},
-    {31, "Mine1", 3, 24, 24, 5, 5, Art::Mine, 0x505050, "", 0},
-    {32, "MineLayer", 3, 46, 46, 5, 5, Art::Item, 0x40C0C0, "R", 0},
-    {33, "Biplane", 3, 119, 150, 1, 1, Art::Plane, 0xB43C3C, "", 0},
-    {34, "Cubel", 12, 87, 87, 6, 12, Art::Vehicle, 0xAA8C5A, "", 0},
-    {35, "SSTigerTower", 13, 103, 112, 6, 12, Art::Turret, 0x506EAA, "", 0},
-    {36, "SSTigerCorps", 13, 78, 79, 8, 9, Art::Hull, 0x465A82, "", 0},
-    {37, "OilTank1", 14, 192, 226, 1, 2, Art::Building, 0xA0A0A0, "OIL 1", 0},
-    {38, "OilTank2", 14, 221, 195, 1, 2, Art::Building, 0x909098, "OIL 2", 0},
-    {39, "EnemyAirCraft1", 14, 208, 177, 1, 2, Art::Building, 0x707850, "AIRCRAFT 1", 0},
-    {40, "EnemyAirCraft2", 14, 208, 177, 1, 2, Art::Building, 0x787050, "AIRCRAFT 2", 0},
-    {41, "AACannon1", 14, 133, 118, 1, 2, Art::Building, 0x606878, "AA 1", 0},
-    {42, "AACannon2", 14, 133, 118, 1, 2, Art::Building, 0x686078, "AA 2", 0},
-    {43, "AACannon3", 14, 133, 118, 1, 2, Art::Building, 0x607868, "AA 3", 0},
-    {44, "AACannon4", 14, 133, 118, 1, 2, Art::Building, 0x786860, "AA 4", 0},
-    {45, "PowerStation", 14, 438, 313, 1, 2, Art::Building, 0x8C7850, "POWER STATION", 0},
-    {46, "WareHouse", 14, 360, 304, 1, 2, Art::Building, 0x7C6448, "WAREHOUSE", 0},
-    {47, "Boxes1", 14, 235, 190, 1, 2, Art::Building, 0xA08250, "BOXES 1", 0},
-    {48, "Boxes2", 14, 175, 243, 1, 2, Art::Building, 0x98784C, "BOXES 2", 0},
-    {49, "Boxes3", 14, 100, 102, 1, 2, Art::Building, 0x907048, "BOXES 3", 0},
-    {50, "PzTruck", 15, 115, 115, 4, 18, Art::Vehicle, 0x5A5A5A, "", 0},
-    {51, "SSDTigerTower", 16, 94, 97, 6, 12, Art::Turret, 0x6450A0, "", 0},
-    {52, "RocketExplode", 3, 74, 74, 11, 2, Art::Blast, 0xFFF080, "", 0},
-    {53, "RocketSmoke", 3, 20, 20, 11, 2, Art::Smoke, 0xC0C0C0, "", 0},
-    {54, "SmallRocket", 3, 29, 29, 9, 8, Art::Missile, 0xD0D0D0, "", 0},
-    {55, "BitFont2", 1, 19, 18, 13, 14, Art::FontGrid, 0, "", 0},
-    {56, "Pergament", 1, 22, 22, 8, 9, Art::Pergament, 0xD8C090, "", 0},
-    {57, "LaserPU", 3, 49, 49, 5, 5, Art::Item, 0xFF4040, "L", 0},
-    {58, "RocketPU", 3, 38, 38, 5, 5, Art::Item, 0xE08020, "M", 0},
-    {59, "RocketAmmo", 3, 30, 30, 5, 5, Art::Item, 0xC06020, "m", 0},
-    {60, "CrashSiteSmoke", 3, 77, 103, 7, 3, Art::Smoke, 0x505050, "", 0},
-    {61, "CaveAlert", 3, 225, 43, 1, 11, Art::Alert, 0xFF2020, "ALERT", 0},
-    {62, "SystemPalette", 1, 16, 16, 0, 0, Art::Palette, 0, "", 0},
-    {63, "CallSymbol", 3, 83, 20, 1, 5, Art::Orders, 0xFFE040, "ORDERS", 0},
-    {64, "LTTowerUp", 17, 77, 77, 3, 24, Art::TowerRise, 0xDCDC50, "", 23},
-    {65, "LTTower", 17, 77, 77, 3, 24, Art::TowerTurn, 0xDCDC50, "", 0},
-    {66, "SSXTigerTower", 18, 94, 97, 6, 12, Art::Turret, 0xC85040, "", 0},
-    {67, "SSXTigerCorps", 18, 78, 79, 8, 9, Art::Hull, 0xAA3C32, "", 0},
-    {68, "ReLoadSpeedUp", 3, 46, 46, 5, 5, Art::Item, 0x4080FF, "F", 0},
-    {69, "EAGLEtowerEx", 4, 113, 113, 4, 18, Art::Turret, 0x70D070, "", 1},
-    {70, "MessageBoard", 1, 604, 346, 1, 1, Art::Board, 0x283828, "", 0},
-    {71, "PzTrain", 19, 229, 643, 4, 18, Art::Vehicle, 0x464650, "", 0},
-    {72, "SecretResearchLab", 20, 484, 272, 1, 2, Art::Building, 0xB0B0C0, "RESEARCH LAB", 0},
-    {73, "ScorpCorps", 21, 249, 249, 2, 36, Art::Hull, 0xC87828, "", 0},
-    {74, "ScorpTower", 21, 119, 119, 4, 18, Art::Turret, 0xDC9040, "", 0},
-    {75, "ShipTower", 22, 156, 154, 4, 18, Art::TowerTurn, 0x5A6478, "", 0},
-    {76, "SSPTCorps", 23, 95, 95, 6, 12, Art::Hull, 0x289696, "", 0},
-    {77, "SSPTTower", 23, 119, 119, 4, 18, Art::Turret, 0x3CB4B4, "", 0},
-    {78, "Life", 3, 34, 39, 5, 5, Art::Item, 0xFFFF40, "!", 0},
-    {79, "mg264", 3, 41, 41, 6, 12, Art::Gun, 0x303030, "", 0},
-    {80, "BuggyCorps", 24, 80, 80, 6, 12, Art::Hull, 0xC8BE3C, "", 0},
-    {81, "BuggyTower", 24, 80, 80, 6, 12, Art::Turret, 0xDCD25A, "", 0},
-    {82, "MGPowerUp", 3, 29, 39, 5, 5, Art::Item, 0x8080FF, "G", 0},
-    {83, "MGAmmo", 3, 29, 29, 5, 5, Art::Item, 0x6060C0, "g", 0},
-    {84, "RadarStation", 25, 177, 178, 2, 5, Art::Radar, 0x8090A0, "RADAR", 0},
-    {85, "PowerGenerator", 25, 55, 81, 1, 2, Art::Building, 0xA09060, "GEN", 0},
-    {86, "FuelTank", 25, 104, 72, 1, 2, Art::Building, 0xB04040, "FUEL", 0},
-    {87, "vormis", 1, 64, 48, 0, 0, Art::Label, 0x604080, "vormis", 0},
-    {88, "pstart", 1, 64, 48, 0, 0, Art::Label, 0x406080, "pstart", 0},
-    {89, "p01", 1, 64, 48, 0, 0, Art::Label, 0x408060, "p01", 0},
-    {90, "p02", 1, 64, 48, 0, 0, Art::Label, 0x408060, "p02", 0},
-    {91, "p03", 1, 64, 48, 0, 0, Art::Label, 0x408060, "p03", 0},
-    {92, "p04", 1, 64, 48, 0, 0, Art::Label, 0x408060, "p04", 0},
-    {93, "p05", 1, 64, 48, 0, 0, Art::Label, 0x408060, "p05", 0},
-    {94, "p06", 1, 64, 48, 0, 0, Art::Label, 0x408060, "p06", 0},
-    {95, "p07", 1, 64, 48, 0, 0, Art::Label, 0x408060, "p07", 0},
-    {96, "p08", 1, 64, 48, 0, 0, Art::Label, 0x408060, "p08", 0},
-    {97, "p09", 1, 64, 48, 0, 0, Art::Label, 0x408060, "p09", 0},
-    {98, "pend", 1, 64, 48, 0, 0, Art::Label, 0x806040, "pend", 0},
-    {99, "MultiSkinz", 2, 80, 80, 10, 1, Art::Skins, 0, "", 0},
-    {100, "MultiMapz", 2, 80, 80, 10, 1, Art::Maps, 0, "", 0},
+constexpr PictureArt kMain[] = {
+    {0, 640, 480, 0, 0, Art::Screen, 0x305070, "HALVORN", 0},
+    {1, 355, 138, 0, 0, Art::Logo, 0x806020, "HALVORN", 0},
+    {2, 640, 480, 0, 0, Art::Screen, 0x403020, "RESULTS", 0},
+    {3, 350, 32, 1, 13, Art::GameOver, 0xC02020, "GAME OVER", 0},
+    {4, 15, 17, 18, 10, Art::FontGrid, 0, "", 0},
+    {5, 7, 21, 9, 1, Art::EditBox, 0x506080, "", 0},
+    {6, 47, 49, 3, 8, Art::Dialogs, 0x405060, "", 0},
+    {7, 26, 26, 3, 3, Art::Cursor, 0xFFFFFF, "", 0},
+    {8, 65, 70, 5, 2, Art::Hud, 0x304030, "", 0},
+    {9, 39, 39, 18, 1, Art::HudFont, 0xE0E040, "", 0},
+    {10, 32, 32, 5, 5, Art::Item, 0xC0C0C0, "A", 0},
+    {11, 37, 37, 5, 5, Art::Item, 0xC09030, "S", 0},
+    {12, 77, 98, 6, 6, Art::Fire, 0xFF8000, "", 0},
+    {13, 87, 92, 2, 11, Art::Dirt, 0xA07040, "", 0},
+    {14, 42, 42, 5, 5, Art::Item, 0x80A040, "1", 0},
+    {15, 30, 32, 8, 9, Art::Muzzle, 0xFFE060, "", 0},
+    {16, 59, 58, 8, 9, Art::TowerShot, 0xFFC040, "", 0},
+    {17, 27, 28, 5, 5, Art::Item, 0x40A0A0, "W", 0},
+    {18, 32, 32, 5, 5, Art::Item, 0xE03030, "+", 0},
+    {19, 76, 76, 8, 9, Art::Hull, 0x3C8C3C, "", 0},
+    {20, 113, 113, 4, 18, Art::Turret, 0x50B050, "", 0},
+    {21, 124, 124, 3, 24, Art::TowerRise, 0x966440, "", 11},
+    {22, 124, 124, 3, 24, Art::TowerTurn, 0x966440, "", 0},
+    {23, 78, 78, 8, 9, Art::Hull, 0x80808C, "", 0},
+    {24, 112, 111, 4, 18, Art::Turret, 0x9A9AA8, "", 0},
+    {25, 56, 104, 8, 2, Art::Howitzer, 0x968C5A, "", 0},
+    {26, 99, 98, 6, 12, Art::Turret, 0x8C8C3C, "", 0},
+    {27, 85, 115, 2, 1, Art::Support, 0x3C8C6E, "", 0},
+    {28, 114, 114, 4, 18, Art::Vehicle, 0x5A823C, "", 0},
+    {29, 116, 116, 3, 24, Art::TowerRise, 0x3C78C8, "", 23},
+    {30, 116, 116, 3, 24, Art::TowerTurn, 0x3C78C8, "", 0},
+    {31, 24, 24, 5, 5, Art::Mine, 0x505050, "", 0},
+    {32, 46, 46, 5, 5, Art::Item, 0x40C0C0, "R", 0},
+    {33, 119, 150, 1, 1, Art::Plane, 0xB43C3C, "", 0},
+    {34, 87, 87, 6, 12, Art::Vehicle, 0xAA8C5A, "", 0},
+    {35, 103, 112, 6, 12, Art::Turret, 0x506EAA, "", 0},
+    {36, 78, 79, 8, 9, Art::Hull, 0x465A82, "", 0},
+    {37, 192, 226, 1, 2, Art::Building, 0xA0A0A0, "OIL 1", 0},
+    {38, 221, 195, 1, 2, Art::Building, 0x909098, "OIL 2", 0},
+    {39, 208, 177, 1, 2, Art::Building, 0x707850, "AIRCRAFT 1", 0},
+    {40, 208, 177, 1, 2, Art::Building, 0x787050, "AIRCRAFT 2", 0},
+    {41, 133, 118, 1, 2, Art::Building, 0x606878, "AA 1", 0},
+    {42, 133, 118, 1, 2, Art::Building, 0x686078, "AA 2", 0},
+    {43, 133, 118, 1, 2, Art::Building, 0x607868, "AA 3", 0},
+    {44, 133, 118, 1, 2, Art::Building, 0x786860, "AA 4", 0},
+    {45, 438, 313, 1, 2, Art::Building, 0x8C7850, "POWER STATION", 0},
+    {46, 360, 304, 1, 2, Art::Building, 0x7C6448, "WAREHOUSE", 0},
+    {47, 235, 190, 1, 2, Art::Building, 0xA08250, "BOXES 1", 0},
+    {48, 175, 243, 1, 2, Art::Building, 0x98784C, "BOXES 2", 0},
+    {49, 100, 102, 1, 2, Art::Building, 0x907048, "BOXES 3", 0},
+    {50, 115, 115, 4, 18, Art::Vehicle, 0x5A5A5A, "", 0},
+    {51, 94, 97, 6, 12, Art::Turret, 0x6450A0, "", 0},
+    {52, 74, 74, 11, 2, Art::Blast, 0xFFF080, "", 0},
+    {53, 20, 20, 11, 2, Art::Smoke, 0xC0C0C0, "", 0},
+    {54, 29, 29, 9, 8, Art::Missile, 0xD0D0D0, "", 0},
+    {55, 19, 18, 13, 14, Art::FontGrid, 0, "", 0},
+    {56, 22, 22, 8, 9, Art::Pergament, 0xD8C090, "", 0},
+    {57, 49, 49, 5, 5, Art::Item, 0xFF4040, "L", 0},
+    {58, 38, 38, 5, 5, Art::Item, 0xE08020, "M", 0},
+    {59, 30, 30, 5, 5, Art::Item, 0xC06020, "m", 0},
+    {60, 77, 103, 7, 3, Art::Smoke, 0x505050, "", 0},
+    {61, 225, 43, 1, 11, Art::Alert, 0xFF2020, "ALERT", 0},
+    {62, 16, 16, 0, 0, Art::Palette, 0, "", 0},
+    {63, 83, 20, 1, 5, Art::Orders, 0xFFE040, "ORDERS", 0},
+    {64, 77, 77, 3, 24, Art::TowerRise, 0xDCDC50, "", 23},
+    {65, 77, 77, 3, 24, Art::TowerTurn, 0xDCDC50, "", 0},
+    {66, 94, 97, 6, 12, Art::Turret, 0xC85040, "", 0},
+    {67, 78, 79, 8, 9, Art::Hull, 0xAA3C32, "", 0},
+    {68, 46, 46, 5, 5, Art::Item, 0x4080FF, "F", 0},
+    {69, 113, 113, 4, 18, Art::Turret, 0x70D070, "", 1},
+    {70, 604, 346, 1, 1, Art::Board, 0x283828, "", 0},
+    {71, 229, 643, 4, 18, Art::Vehicle, 0x464650, "", 0},
+    {72, 484, 272, 1, 2, Art::Building, 0xB0B0C0, "RESEARCH LAB", 0},
+    {73, 249, 249, 2, 36, Art::Hull, 0xC87828, "", 0},
+    {74, 119, 119, 4, 18, Art::Turret, 0xDC9040, "", 0},
+    {75, 156, 154, 4, 18, Art::TowerTurn, 0x5A6478, "", 0},
+    {76, 95, 95, 6, 12, Art::Hull, 0x289696, "", 0},
+    {77, 119, 119, 4, 18, Art::Turret, 0x3CB4B4, "", 0},
+    {78, 34, 39, 5, 5, Art::Item, 0xFFFF40, "!", 0},
+    {79, 41, 41, 6, 12, Art::Gun, 0x303030, "", 0},
+    {80, 80, 80, 6, 12, Art::Hull, 0xC8BE3C, "", 0},
+    {81, 80, 80, 6, 12, Art::Turret, 0xDCD25A, "", 0},
+    {82, 29, 39, 5, 5, Art::Item, 0x8080FF, "G", 0},
+    {83, 29, 29, 5, 5, Art::Item, 0x6060C0, "g", 0},
+    {84, 177, 178, 2, 5, Art::Radar, 0x8090A0, "RADAR", 0},
+    {85, 55, 81, 1, 2, Art::Building, 0xA09060, "GEN", 0},
+    {86, 104, 72, 1, 2, Art::Building, 0xB04040, "FUEL", 0},
+    {87, 64, 48, 0, 0, Art::Label, 0x604080, "vormis", 0},
+    {88, 64, 48, 0, 0, Art::Label, 0x406080, "pstart", 0},
+    {89, 64, 48, 0, 0, Art::Label, 0x408060, "p01", 0},
+    {90, 64, 48, 0, 0, Art::Label, 0x408060, "p02", 0},
+    {91, 64, 48, 0, 0, Art::Label, 0x408060, "p03", 0},
+    {92, 64, 48, 0, 0, Art::Label, 0x408060, "p04", 0},
+    {93, 64, 48, 0, 0, Art::Label, 0x408060, "p05", 0},
+    {94, 64, 48, 0, 0, Art::Label, 0x408060, "p06", 0},
+    {95, 64, 48, 0, 0, Art::Label, 0x408060, "p07", 0},
+    {96, 64, 48, 0, 0, Art::Label, 0x408060, "p08", 0},
+    {97, 64, 48, 0, 0, Art::Label, 0x408060, "p09", 0},
+    {98, 64, 48, 0, 0, Art::Label, 0x806040, "pend", 0},
+    {99, 80, 80, 10, 1, Art::Skins, 0, "", 0},
+    {100, 80, 80, 10, 1, Art::Maps, 0, "", 0},
 };
 // clang-format on
 
-const char* const kModuleNames[26] = {
-    "",         "SYSTEM.DAT", "CONTROLS.DAT", "GE.DAT",   "GO01.DAT", "GO02.DAT", "GO03.DAT",
-    "GO04.DAT", "GO05.DAT",   "GO06.DAT",     "GO07.DAT", "GO08.dat", "GO09.dat", "GO10.dat",
-    "GO11.dat", "GO12.dat",   "GO13.dat",     "GO14.dat", "GO15.dat", "GO16.dat", "GO17.dat",
-    "GO18.dat", "GO19.dat",   "GO20.dat",     "GO21.dat", "GO22.dat"};
+constexpr bool EveryPictureInOrder() {
+    int n = 0;
+    for (const PictureArt& p : kMain)
+        if (p.Number != n++) return false;
+    return n == kMainPictures;
+}
+static_assert(EveryPictureInOrder(), "one art entry for each main picture, in number order");
+
 
 // Ground colours of the six map sets: meadow, desert, fields, coast, snow, forest.
 const uint32_t kGround[7] = {0, 0x4A7A34, 0xC8AA6E, 0x6E8C46, 0x5A7A64, 0xDCE0E6, 0x2E5A2A};
@@ -565,7 +570,7 @@ void DrawUiCell(Cell& c, const PictureArt& p, int col, int row, int frame) {
         static const uint32_t hulls[5] = {0x3C8C3C, 0x80808C, 0x80808C, 0x465A82, 0x465A82};
         c.Fill(0, 0, c.w, c.h, 0x202020);
         if (frame < 5) {
-            PictureArt hull{0, "", 0, 0, 0, 0, 0, Art::Hull, hulls[frame], "", 0};
+            PictureArt hull{0, 0, 0, 0, 0, Art::Hull, hulls[frame], "", 0};
             DrawUnit(c, hull, 0, 72);
         }
         c.Text(3, 3, std::to_string(frame + 1), kWhite);
@@ -721,68 +726,10 @@ struct MapPic {
 };
 
 std::vector<MapPic> MapSet(int set) {
-    std::vector<MapPic> v{{"GROUND", 640, 480}};
-    auto add = [&](const std::string& name, int w, int h) { v.push_back({name, w, h}); };
-    auto range = [&](const std::string& stem, int from, int to, int w, int h) {
-        for (int i = from; i <= to; ++i)
-            add(stem + std::to_string(i), w + 6 * i, h + 4 * i);
-    };
-    switch (set) {
-    case 1:
-        range("HOUSE", 1, 6, 80, 64);
-        add("SecretFabC", 160, 120);
-        add("SecretFabO", 160, 120);
-        range("Tree", 1, 11, 36, 36);
-        add("MOUNTAINlow", 320, 110);
-        add("MOUNTAINup", 320, 110);
-        add("RIVERleft", 140, 400);
-        add("RIVERcenter", 140, 400);
-        add("RIVERright", 140, 400);
-        break;
-    case 2:
-        range("HOUSE", 1, 5, 80, 64);
-        add("AirField", 360, 200);
-        add("AirAngar", 180, 120);
-        add("Oasis", 150, 120);
-        range("Tree", 1, 3, 36, 36);
-        add("Rocks", 90, 70);
-        add("Rocks2", 110, 80);
-        add("DryRiver", 160, 400);
-        break;
-    case 3:
-        range("GROUND", 1, 9, 120, 100);
-        range("HOUSE", 1, 4, 80, 64);
-        range("ROAD", 1, 8, 60, 200);
-        range("TREE", 1, 12, 36, 36);
-        break;
-    case 4:
-        range("GROUND", 1, 17, 120, 100);
-        range("HOUSE", 1, 4, 80, 64);
-        add("DOCK", 300, 140);
-        add("EPS", 140, 120);
-        range("SHIP", 1, 3, 200, 80);
-        range("Tree", 1, 12, 36, 36);
-        break;
-    case 5:
-        range("HOUSE", 1, 8, 80, 64);
-        range("ETREE", 1, 4, 36, 36);
-        range("TREE", 1, 2, 36, 36);
-        add("TRAINSTATION", 300, 160);
-        add("MountainUp", 320, 110);
-        add("RightRiver", 140, 400);
-        add("Rails", 40, 480);
-        add("CenterRiver1", 140, 400);
-        add("CenterRiver2", 140, 400);
-        break;
-    case 6:
-        range("HOUSE", 1, 8, 80, 64);
-        range("fTREE", 1, 7, 36, 36);
-        add("FRock1", 90, 70);
-        add("FRock2", 110, 80);
-        add("MountainCave", 220, 140);
-        add("AirCrashSite", 200, 150);
-        range("FTree", 8, 11, 36, 36);
-        break;
+    std::vector<MapPic> v;
+    for (int kind = 0; kind <= MapSetLastIndex[set]; ++kind) {
+        const MapObjectInfo o = MapObject(set, kind);
+        v.push_back({o.name, o.width, o.height});
     }
     return v;
 }
@@ -854,21 +801,21 @@ const std::vector<plat::RGBQuad>& GamePalette() {
 }
 
 std::string MainModuleName(int module) {
-    return module >= 1 && module <= 25 ? kModuleNames[module] : "";
+    return ModuleNames[module];
 }
 
 std::string MapModuleName(int set) {
-    return "MAP0" + std::to_string(set) + ".DAT";
+    return MapModuleNames[set];
 }
 
 Bytes BuildMainModule(int module) {
     Colors col;
     std::vector<ModuleResource> res;
     for (const PictureArt& p : kMain) {
-        if (p.Module != module) continue;
+        if (PictureModule[p.Number] != module) continue;
         // The palette picture stays uncompressed: the palette loader reads
         // its header and colour table directly.
-        res.push_back({p.Name, Encode(DrawSheet(p, col), p.Kind != Art::Palette)});
+        res.push_back({ResourceNames[p.Number], Encode(DrawSheet(p, col), p.Kind != Art::Palette)});
     }
     return WriteResourceModule(res);
 }

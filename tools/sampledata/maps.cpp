@@ -1,7 +1,10 @@
 #include "tools/sampledata/maps.h"
 
+#include "display/resource_tables.h"
+
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 
 namespace sampledata {
@@ -12,74 +15,60 @@ namespace {
 
 using C = MapObjectClass;
 
-// The pictures of each set in the order of their picture numbers, with the
-// sizes the sample graphics draw them at: numbered pictures of one stem grow
-// by 6 by 4 pixels per number.
+// The art of each run of a map set's names (display/resource_tables.h), run
+// for run: the size a picture is drawn at and how it behaves on the field.
+// A numbered picture is w + dw * number by h + dh * number pixels: most runs
+// grow by 6 by 4 per number.
+struct RunArt {
+    int32_t w, h;
+    C cls;
+    int32_t dw = 6, dh = 4;
+};
+
+// clang-format off
+constexpr RunArt kArt1[] = {
+    {640, 480, C::Passable}, {80, 64, C::Block}, {160, 120, C::Block}, {160, 120, C::Block},
+    {36, 36, C::Passable}, {320, 110, C::Mountain}, {320, 110, C::Mountain},
+    {140, 400, C::Water}, {140, 400, C::Water}, {140, 400, C::Water}};
+constexpr RunArt kArt2[] = {
+    {640, 480, C::Passable}, {80, 64, C::Block}, {360, 200, C::Block}, {180, 120, C::Block},
+    {150, 120, C::Block}, {36, 36, C::Passable}, {90, 70, C::Mountain}, {110, 80, C::Mountain},
+    {160, 400, C::Passable}};
+constexpr RunArt kArt3[] = {
+    {640, 480, C::Passable}, {120, 100, C::Passable}, {80, 64, C::Block}, {60, 200, C::Passable},
+    {36, 36, C::Passable}};
+constexpr RunArt kArt4[] = {
+    {640, 480, C::Passable}, {120, 100, C::Passable}, {80, 64, C::Block}, {300, 140, C::Block},
+    {140, 120, C::Block}, {200, 80, C::Block}, {36, 36, C::Passable}};
+constexpr RunArt kArt5[] = {
+    {640, 480, C::Passable}, {80, 64, C::Block}, {36, 36, C::Passable}, {36, 36, C::Passable},
+    {300, 160, C::Block}, {320, 110, C::Mountain}, {140, 400, C::Water}, {40, 480, C::Passable},
+    {140, 400, C::Water, 0, 0}};
+constexpr RunArt kArt6[] = {
+    {640, 480, C::Passable}, {80, 64, C::Block}, {36, 36, C::Passable},
+    {70, 60, C::Mountain, 20, 10}, {220, 140, C::Mountain}, {200, 150, C::Block},
+    {36, 36, C::Passable}};
+// clang-format on
+
+constexpr std::span<const RunArt> kArt[7] = {{}, kArt1, kArt2, kArt3, kArt4, kArt5, kArt6};
+
+static_assert([] {
+    for (int set = 1; set <= 6; ++set)
+        if (kArt[set].size() != resource_tables::kMapSets[set].size()) return false;
+    return true;
+}(), "one art entry for each run of a map set's names");
+
+// The pictures of each set in the order of their picture numbers.
 std::vector<MapObjectInfo> BuildSet(int set) {
-    std::vector<MapObjectInfo> v{{"GROUND", 640, 480, C::Passable}};
-    auto add = [&](const std::string& name, int32_t w, int32_t h, C cls) {
-        v.push_back({name, w, h, cls});
-    };
-    auto range = [&](const std::string& stem, int from, int to, int32_t w, int32_t h, C cls) {
-        for (int i = from; i <= to; ++i)
-            add(stem + std::to_string(i), w + 6 * i, h + 4 * i, cls);
-    };
-    switch (set) {
-    case 1:
-        range("HOUSE", 1, 6, 80, 64, C::Block);
-        add("SecretFabC", 160, 120, C::Block);
-        add("SecretFabO", 160, 120, C::Block);
-        range("Tree", 1, 11, 36, 36, C::Passable);
-        add("MOUNTAINlow", 320, 110, C::Mountain);
-        add("MOUNTAINup", 320, 110, C::Mountain);
-        add("RIVERleft", 140, 400, C::Water);
-        add("RIVERcenter", 140, 400, C::Water);
-        add("RIVERright", 140, 400, C::Water);
-        break;
-    case 2:
-        range("HOUSE", 1, 5, 80, 64, C::Block);
-        add("AirField", 360, 200, C::Block);
-        add("AirAngar", 180, 120, C::Block);
-        add("Oasis", 150, 120, C::Block);
-        range("Tree", 1, 3, 36, 36, C::Passable);
-        add("Rocks", 90, 70, C::Mountain);
-        add("Rocks2", 110, 80, C::Mountain);
-        add("DryRiver", 160, 400, C::Passable);
-        break;
-    case 3:
-        range("GROUND", 1, 9, 120, 100, C::Passable);
-        range("HOUSE", 1, 4, 80, 64, C::Block);
-        range("ROAD", 1, 8, 60, 200, C::Passable);
-        range("TREE", 1, 12, 36, 36, C::Passable);
-        break;
-    case 4:
-        range("GROUND", 1, 17, 120, 100, C::Passable);
-        range("HOUSE", 1, 4, 80, 64, C::Block);
-        add("DOCK", 300, 140, C::Block);
-        add("EPS", 140, 120, C::Block);
-        range("SHIP", 1, 3, 200, 80, C::Block);
-        range("Tree", 1, 12, 36, 36, C::Passable);
-        break;
-    case 5:
-        range("HOUSE", 1, 8, 80, 64, C::Block);
-        range("ETREE", 1, 4, 36, 36, C::Passable);
-        range("TREE", 1, 2, 36, 36, C::Passable);
-        add("TRAINSTATION", 300, 160, C::Block);
-        add("MountainUp", 320, 110, C::Mountain);
-        add("RightRiver", 140, 400, C::Water);
-        add("Rails", 40, 480, C::Passable);
-        add("CenterRiver1", 140, 400, C::Water);
-        add("CenterRiver2", 140, 400, C::Water);
-        break;
-    case 6:
-        range("HOUSE", 1, 8, 80, 64, C::Block);
-        range("fTREE", 1, 7, 36, 36, C::Passable);
-        add("FRock1", 90, 70, C::Mountain);
-        add("FRock2", 110, 80, C::Mountain);
-        add("MountainCave", 220, 140, C::Mountain);
-        add("AirCrashSite", 200, 150, C::Block);
-        range("FTree", 8, 11, 36, 36, C::Passable);
-        break;
+    std::vector<MapObjectInfo> v;
+    const auto& runs = resource_tables::kMapSets[set];
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const RunArt& art = kArt[set][r];
+        for (int i = 0; i < runs[r].Count(); ++i) {
+            const int number = runs[r].Last == 0 ? 0 : runs[r].First + i;
+            v.push_back({MapSetName(uint8_t(set), int32_t(v.size())), art.w + art.dw * number,
+                         art.h + art.dh * number, art.cls});
+        }
     }
     return v;
 }
@@ -190,20 +179,8 @@ std::vector<P> Placements(int level) {
 
 } // namespace
 
-int MapSetLastIndex(int set) {
-    static const int last[] = {24, 14, 33, 38, 20, 23};
-    if (set < 1 || set > 6) throw std::out_of_range("map set " + std::to_string(set));
-    return last[set - 1];
-}
-
-int MapSetOfLevel(int level) {
-    static const int sets[] = {1, 1, 2, 2, 3, 4, 5, 5, 6, 6};
-    if (level < 1 || level > 10) throw std::out_of_range("level " + std::to_string(level));
-    return sets[level - 1];
-}
-
 MapObjectInfo MapObject(int set, int kind) {
-    if (kind < 0 || kind > MapSetLastIndex(set))
+    if (kind < 0 || kind > MapSetLastIndex[set])
         throw std::out_of_range("picture " + std::to_string(kind) + " of map set " +
                                 std::to_string(set));
     return BuildSet(set)[size_t(kind)];

@@ -27,12 +27,10 @@ struct MapObjectInfo {
 };
 
 // Picture `kind` (0..last) of map set `set` (1..6): its name, the size the
-// sample graphics draw it at, and how it behaves on the field.
+// sample graphics draw it at, and how it behaves on the field. The sets'
+// names, last numbers and the levels' sets are the game's own tables
+// (display/resource_tables.h).
 MapObjectInfo MapObject(int set, int kind);
-// The last picture number of each set (picture 0 is the ground).
-int MapSetLastIndex(int set);
-// The map set of campaign level 1..10.
-int MapSetOfLevel(int level);
 
 struct MapPoint {
     int32_t x = 0;
