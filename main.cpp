@@ -5,7 +5,7 @@
 #include "display/tables.h"
 #include "platform/app.h"
 #include "platform/clock.h"
-#include "platform/events_sdl.h"
+#include "platform/event_pump.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/options.h"

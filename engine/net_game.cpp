@@ -1,7 +1,7 @@
 #include "engine/net_game.h"
 
 #include "display/log.h"
-#include "shell/engine.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include "engine/net_game.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/app.h"
-#include "shell/engine.h"
+#include "engine/engine.h"
 #include "shell/net_framing.h"
 
 #include <cstdlib>

@@ -1,14 +1,16 @@
 // The engine's start-up, step by step. It runs once while the main window is
 // created, and again from the start after a change of colour depth.
-//
-// A step whose work belongs to a module not written yet is a named pending
-// step: it does nothing but let a watching test see where it stands.
+#include "battle/battle.h"
 #include "display/dd_service.h"
 #include "display/log.h"
+#include "display/sound_items.h"
+#include "engine/engine.h"
+#include "engine/menus.h"
+#include "engine/network.h"
+#include "engine/sound_posting.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "shell/config.h"
-#include "shell/engine.h"
 
 using namespace plat;
 
@@ -117,7 +119,7 @@ struct Steps {
         E.GameOverTick = GetTickCount();
     }
     void Window() { E.WindowHandle = Wnd; }
-    void StartTable() { NotePendingStep("start table"); }
+    void StartTable() { LoadUnitsFile(E, 9); }
     void ReadSettings() {
         TDSettingsError error;
         if (!LoadSettings(Folder, ConfigList, Settings, error)) throw TDStartupError(error.Text());
@@ -125,14 +127,14 @@ struct Steps {
         CheckChoice(Settings.Map, "map", kMapChoices, Folder);
         E.SoundOn = Settings.SoundOn;
         E.EngineSoundOn = Settings.EngineSoundOn;
-        E.CheckBoxes[11].SetChecked(E.SoundOn);
-        E.CheckBoxes[12].SetChecked(E.EngineSoundOn);
-        E.Sliders[1].Position = Settings.Volume;
+        E.CheckBoxes[check_box::Sound].SetChecked(E.SoundOn);
+        E.CheckBoxes[check_box::EngineSound].SetChecked(E.EngineSoundOn);
+        E.Sliders[slider::Volume].Position = Settings.Volume;
         E.ColorDepth = Settings.ColorDepth;
         if (E.ColorDepth == 8)
-            E.CheckBoxes[13].SetChecked(true);
+            E.CheckBoxes[check_box::Depth8].SetChecked(true);
         else
-            E.CheckBoxes[14].SetChecked(true);
+            E.CheckBoxes[check_box::Depth16].SetChecked(true);
     }
     void MenuModules() {
         // Without these the menus have nothing to draw: a black screen with
@@ -156,9 +158,11 @@ struct Steps {
         dd.LoadMainResources("DATA\\GFX\\", 0);
         dd.PrepareMainResources(0);
     }
-    void StartSound() { plat::PostMessage(E.WindowHandle, WM_PLAYSOUND, 9, 0); }
-    void UnitCounts() { NotePendingStep("start table counts"); }
-    void PlayerTank() { NotePendingStep("player tank"); }
+    void StartSound() { PostPlaySound(E, sound::StartUp); }
+    // The start table's counts go to the log as a success entry, which the
+    // log does not record.
+    void UnitCounts() {}
+    void PlayerTank() { SetupPlayerTank(E, 1); }
     void NotDone() { E.IdleDone = false; }
     void ClearScreen() {
         TDDService& dd = DDService();
@@ -202,11 +206,13 @@ struct Steps {
         E.AuthorScreen = false;
     }
     void GameOptions() { E.SetGameOptions(Settings.BadMode ? 1 : 0, Settings.SuperBarrel ? 1 : 0); }
-    void Movie() { NotePendingStep("movie player"); }
+    // The movie player is reached through engine/movie.h; the one that never
+    // plays needs nothing made.
+    void Movie() {}
     void LogoVideo() { E.PlayVideo("vormis.dat", 0, 7, 1); }
-    void NetPlayers() { NotePendingStep("network players"); }
+    void NetPlayers() { ResetNetPlayers(E); }
     void Selectors() {
-        const TDWindow& host = E.Windows[11];
+        const TDWindow& host = E.Windows[window::MultiplayerSetup];
         SetUpSprite(E.ModelSelector, host.X + 31, host.Y + 51, 80, 80, 10, 1, 0, 0);
         E.ModelSelector.SetFrameIndex(0);
         SetUpSprite(E.MapSelector, host.X + 151, host.Y + 51, 80, 80, 10, 1, 0, 0);
@@ -229,7 +235,7 @@ struct Steps {
     void Address() {
         E.Net.HostAddress = Settings.HostAddress;
         E.AddressEntry = E.Net.HostAddress;
-        E.EditBoxes[7].SetText(E.Net.HostAddress);
+        E.EditBoxes[edit_box::HostAddress].SetText(E.Net.HostAddress);
     }
     void SendBuffer() {
         E.Net.SendBuffer.assign(9, 0);

@@ -1,8 +1,12 @@
 #include "shell/frame.h"
 
+#include "battle/battle.h"
 #include "display/dd_service.h"
 #include "display/log.h"
-#include "shell/engine.h"
+#include "display/sound_items.h"
+#include "engine/engine.h"
+#include "engine/movie.h"
+#include "engine/sound_posting.h"
 
 #include <stdexcept>
 
@@ -15,17 +19,6 @@ uint32_t MissionClockTick = 0;
 
 namespace {
 
-TDFrameLinks g_links;
-
-// Runs a link, or notes that its module is still to come.
-template <class Fn, class... Args>
-void Call(const Fn& link, std::string_view name, Args&&... args) {
-    if (link)
-        link(std::forward<Args>(args)...);
-    else
-        NotePendingStep(name);
-}
-
 void TakeMissionClock() {
     MissionClock = GetSystemTime();
     MissionClockTick = GetTickCount();
@@ -34,9 +27,9 @@ void TakeMissionClock() {
 // The cursor shows the local tank's guns, and the ready signal sounds once
 // each time the main gun is loaded again; the latch is the local tank's.
 void BattleCursor(TDGameEngine& E) {
-    const TDBattleReadout battle = ReadBattle(E);
+    const TDBattleReadout battle = ReadLocalTank(E);
     if (battle.MainGunLoaded && !E.PlayerTanks[1].ReadySoundDone) {
-        PostMessage(E.WindowHandle, WM_PLAYSOUND, 23, 0);
+        PostPlaySound(E, sound::Ready);
         E.PlayerTanks[1].ReadySoundDone = true;
     }
     if (!battle.MainGunLoaded) E.PlayerTanks[1].ReadySoundDone = false;
@@ -44,25 +37,23 @@ void BattleCursor(TDGameEngine& E) {
 }
 
 void Battlefield(TDGameEngine& E) {
-    const TDFrameLinks& L = FrameLinks();
-    Call(L.ProcessGameLogic, "ProcessGameLogic", E);
-    Call(L.UpdateScreenPositions, "UpdateScreenPositions", E);
-    Call(L.DrawScene, "DrawScene", E);
-    Call(L.DrawHud, "DrawHud", E);
+    ProcessGameLogic(E);
+    UpdateScreenPositions(E);
+    DrawScene(E);
+    DrawHud(E);
 }
 
 void CampaignMission(TDGameEngine& E) {
-    const TDFrameLinks& L = FrameLinks();
     TakeMissionClock();
     BattleCursor(E);
     DrawBackgroundPlanes(E);
     if (E.Paused)
-        Call(L.DrawBriefingPage, "DrawBriefingPage", E, int32_t(E.Mission), E.BriefingPage);
+        DrawBriefingPage(E, E.Mission, E.BriefingPage);
     else
         Battlefield(E);
     RunFadeInLatch(E.MissionFadeIn);
-    Call(L.RunMissionScript, "RunMissionScript", E, int32_t(E.Mission));
-    if (E.OrdersOverlay) Call(L.DrawOrdersOverlay, "DrawOrdersOverlay", E);
+    RunMissionScript(E, E.Mission);
+    if (E.OrdersOverlay) DrawOrdersOverlay(E);
 }
 
 void NetworkGame(TDGameEngine& E) {
@@ -76,80 +67,37 @@ void NetworkGame(TDGameEngine& E) {
     }
 }
 
-bool MoviePlaying() {
-    const TDFrameLinks& L = FrameLinks();
-    return L.MoviePlaying ? L.MoviePlaying() : false;
-}
-
-void SetScreen(TDGameEngine& E, bool MainMenu, bool Mission, bool ExitConfirm, bool Options,
-               bool Results, bool MissionSelect, bool DifficultySelect) {
-    const TDFrameLinks& L = FrameLinks();
-    if (L.SetScreen)
-        L.SetScreen(E, MainMenu, Mission, ExitConfirm, Options, Results, MissionSelect,
-                    DifficultySelect);
-    else
-        E.SetScreen(MainMenu, Mission, ExitConfirm, Options, Results, MissionSelect,
-                    DifficultySelect);
-}
-
 void AfterVideo(TDGameEngine& E) {
-    switch (E.VideoReturn) {
-    case 0:
-        SetScreen(E, true, false, false, false, false, false, false);
-        break;
-    case 1:
-        SetScreen(E, false, true, false, false, false, false, false);
-        break;
-    case 2:
-        SetScreen(E, false, false, true, false, false, false, false);
-        break;
-    case 3:
-        SetScreen(E, false, false, false, true, false, false, false);
-        break;
-    case 4:
-        SetScreen(E, false, false, false, false, true, false, false);
-        break;
-    case 5:
-        SetScreen(E, false, false, false, false, false, true, false);
-        break;
-    case 6:
-        SetScreen(E, false, false, false, false, false, false, true);
-        break;
-    case 7:
-        // The start-up chain: the logo, the introduction, then the players.
-        if (E.VideoNext == 0) {
-            E.PlayVideo("start.dat", 50, 7, 2);
-        } else {
-            E.PlayerSelect = true;
-            WriteLog(0, "playerselect", LOG_OK);
-        }
-        break;
-    default:
-        break;
+    if (const std::optional<Screen> next = VideoReturnScreen(E.VideoReturn)) {
+        E.SetScreen(*next);
+        return;
+    }
+    if (E.VideoReturn != 7) return;
+    // The start-up chain: the logo, the introduction, then the players.
+    if (E.VideoNext == 0) {
+        E.PlayVideo("start.dat", 50, 7, 2);
+    } else {
+        E.PlayerSelect = true;
+        WriteLog(0, "playerselect", LOG_OK);
     }
 }
 
 void Video(TDGameEngine& E) {
-    const TDFrameLinks& L = FrameLinks();
     if (E.VideoRequested) {
-        Call(L.MovieSetFileName, "MovieSetFileName", E.BaseDir + "data\\gfx\\vf\\" + E.VideoName);
+        MovieSetFileName(E, E.BaseDir + "data\\gfx\\vf\\" + E.VideoName);
         E.VideoRequested = false;
         E.VideoPlaying = true;
-        if (!MoviePlaying()) Call(L.MoviePlay, "MoviePlay");
+        if (!MoviePlaying(E)) MoviePlay(E);
     }
-    if (E.VideoPlaying && !MoviePlaying()) {
+    if (E.VideoPlaying && !MoviePlaying(E)) {
         E.VideoPlaying = false;
         if (E.ColorDepth == 8) DDService().RestorePalette();
         AfterVideo(E);
-        Call(L.MovieStop, "MovieStop");
+        MovieStop(E);
     }
 }
 
 } // namespace
-
-TDFrameLinks& FrameLinks() {
-    return g_links;
-}
 
 void StartMissionClock() {
     MissionStartTime = GetSystemTime();
@@ -157,10 +105,28 @@ void StartMissionClock() {
 }
 
 TDBattleReadout ReadBattle(TDGameEngine& E) {
-    const TDFrameLinks& L = FrameLinks();
-    if (L.ReadBattle) return L.ReadBattle(E);
-    NotePendingStep("ReadBattle");
-    return {};
+    TDBattleReadout r = ReadLocalTank(E);
+    const TDBattleTally tally = ReadBattleTally(E);
+    r.TankCount = tally.TankCount;
+    r.TowerCount = tally.TowerCount;
+    r.SupportHowitzerWreck = tally.SupportHowitzerWreck;
+    r.LabDestroyed = tally.LabDestroyed;
+    return r;
+}
+
+TDBattleReadout ReadLocalTank(TDGameEngine& E) {
+    TDBattleReadout r;
+    if (const TDPlayerTank* tank = LocalTank(E)) {
+        r.MainGunLoaded = tank->MainGunReady && tank->Shells > 0;
+        r.HasWeapon1 = tank->HasWeapon(1);
+        r.WeaponReady = tank->WeaponFiring();
+        r.CurrentWeaponAmmo = tank->GetWeaponAmmo(static_cast<uint8_t>(tank->CurrentWeapon));
+        for (uint8_t w = 1; w <= 9; ++w)
+            r.WeaponAmmo[w] = tank->GetWeaponAmmo(w);
+        r.Shells = tank->Shells;
+        r.Health = tank->Health;
+    }
+    return r;
 }
 
 std::string ElapsedText(uint32_t Ms) {
@@ -221,7 +187,6 @@ bool RunFadeInLatch(uint8_t& Latch) {
 
 void TDGameEngine::RunFrame() {
     TDDService& dd = DDService();
-    const TDFrameLinks& L = FrameLinks();
     CursorOverWindow = false;
     if (MissionRunning) CampaignMission(*this);
     if (NetGameRunning) NetworkGame(*this);
@@ -240,12 +205,8 @@ void TDGameEngine::RunFrame() {
     if (GameOver) screens::GameOver(*this);
     if (ExitConfirm) screens::ExitConfirm(*this);
     Video(*this);
-    if (L.ProcessInput)
-        L.ProcessInput(*this);
-    else
-        ProcessInput();
-    if (!GameOver && ReadBattle(*this).Health > 0 && dd.FadeDone)
-        Call(L.FollowCamera, "FollowCamera", *this);
+    ProcessInput();
+    if (!GameOver && ReadLocalTank(*this).Health > 0 && dd.FadeDone) FollowCamera(*this);
     dd.DrawTextBuffer();
     dd.ClearTextBuffer();
     if (!VideoPlaying && !VideoRequested) {

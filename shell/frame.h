@@ -7,15 +7,15 @@
 #include "platform/clock.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct TDGameEngine;
 
-// What the frame reads of the battle: the local player's tank, the start
-// table's counts and the wrecks some failure messages wait for.
+// What the frame reads of the battle: the local player's tank (all zero while
+// there is none), the start table's counts and the wrecks some failure
+// messages wait for.
 struct TDBattleReadout {
     bool MainGunLoaded = false;                      // reload over and shells left
     bool HasWeapon1 = false;                         // weapon slot 1 owned
@@ -29,37 +29,6 @@ struct TDBattleReadout {
     bool SupportHowitzerWreck = false;
     bool LabDestroyed = false;
 };
-
-// The operations of the battle, the menu controller and the movie player
-// that the frame calls. An empty ProcessInput or SetScreen link runs the
-// engine's own operation. The other modules are not part of the program
-// yet; an empty link notes its call as a pending step (NoteEngineStep), reads
-// an empty battle and a movie that is never playing, so a requested video
-// ends at once as a missing file does. Tests fill the links they watch.
-struct TDFrameLinks {
-    std::function<void(TDGameEngine&)> ProcessGameLogic;
-    std::function<void(TDGameEngine&)> UpdateScreenPositions;
-    std::function<void(TDGameEngine&)> DrawScene;
-    std::function<void(TDGameEngine&)> DrawHud;
-    std::function<void(TDGameEngine&, int32_t Mission, int32_t Page)> DrawBriefingPage;
-    std::function<void(TDGameEngine&)> DrawOrdersOverlay;
-    std::function<void(TDGameEngine&, int32_t Mission)> RunMissionScript;
-    std::function<void(TDGameEngine&, int32_t Mission, int32_t Page)> DrawDebriefing;
-    std::function<void(TDGameEngine&, int32_t Mission, int32_t Msg)> DrawMissionMessage;
-    std::function<void(TDGameEngine&, uint8_t Map, uint8_t GameType)> LoadNetworkLevel;
-    std::function<TDBattleReadout(TDGameEngine&)> ReadBattle;
-    std::function<void(TDGameEngine&)> HaltLocalTank; // no direction, no steps
-    std::function<void(TDGameEngine&)> ProcessInput;
-    std::function<void(TDGameEngine&)> FollowCamera;
-    std::function<void(TDGameEngine&, bool MainMenu, bool Mission, bool ExitConfirm, bool Options,
-                       bool Results, bool MissionSelect, bool DifficultySelect)>
-        SetScreen;
-    std::function<void(const std::string&)> MovieSetFileName;
-    std::function<void()> MoviePlay;
-    std::function<void()> MovieStop;
-    std::function<bool()> MoviePlaying;
-};
-TDFrameLinks& FrameLinks();
 
 // The start of the running mission and the clock of its latest frame, as
 // system times and as tick counts. The shown time is taken from the ticks,
@@ -123,6 +92,8 @@ void ExitConfirm(TDGameEngine& E);
 // Shared by the screens and the dispatcher.
 void DrawBackgroundPlanes(TDGameEngine& E);
 TDBattleReadout ReadBattle(TDGameEngine& E);
+// The local tank's part of the readout alone.
+TDBattleReadout ReadLocalTank(TDGameEngine& E);
 // The fade-in latch of a screen: due (2) fades in from black, armed (1)
 // becomes due, so a freshly armed latch fades on its second frame. True when
 // it faded.

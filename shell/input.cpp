@@ -2,9 +2,15 @@
 // the cursor, the volume slider and the keys that act anywhere (Esc, Enter,
 // pause, the credits chord).
 #include "platform/input.h"
+#include "battle/battle.h"
 #include "display/log.h"
+#include "display/sound_items.h"
+#include "engine/engine.h"
+#include "engine/menus.h"
+#include "engine/network.h"
+#include "engine/sound_posting.h"
 #include "shell/config.h"
-#include "shell/engine.h"
+#include "shell/input_states.h"
 #include "shell/menu_controller.h"
 
 #include <algorithm>
@@ -14,29 +20,18 @@ using namespace plat;
 
 namespace {
 
-void PlaySound(TDGameEngine& E, WPARAM Item) {
-    PostMessage(E.WindowHandle, WM_PLAYSOUND, Item, 0);
-}
-
-constexpr InputState kEnter = InputButton(28);
-constexpr InputState kPause = InputButton(31);
-constexpr InputState kEsc = InputButton(32);
-constexpr InputState kFire = InputButton(22);
-constexpr InputState kNextWeapon = InputButton(11);
-
 void WriteKeyBindings(TDGameEngine& E, InputComponent& In) {
     const TDKeyBindings& k = E.ActiveKeys;
     In.Keys(InputState::Up)[1] = k.Up;
     In.Keys(InputState::Down)[1] = k.Down;
     In.Keys(InputState::Left)[1] = k.Left;
     In.Keys(InputState::Right)[1] = k.Right;
-    In.Keys(kFire)[1] = k.Fire;
-    In.Keys(kNextWeapon)[1] = k.ChangeWeapon;
-    In.Keys(kPause)[1] = k.Briefing;
+    In.Keys(input_state::Fire)[1] = k.Fire;
+    In.Keys(input_state::NextWeapon)[1] = k.ChangeWeapon;
+    In.Keys(input_state::Pause)[1] = k.Briefing;
 }
 
 void MovementAndWeapons(TDGameEngine& E, const InputStateSet& S) {
-    const TDControllerLinks& L = ControllerLinks();
     E.MoveFlags = 0;
     E.SnowDriftX = 0;
     E.SnowDriftY = 0;
@@ -58,14 +53,13 @@ void MovementAndWeapons(TDGameEngine& E, const InputStateSet& S) {
     }
     TDPlayerTank* tank = LocalTank(E);
     if (!tank) return;
-    if (!AskLink<bool>(L.WeaponProjectileActive, "WeaponProjectileActive", E)) {
+    if (!tank->WeaponProjectileActive()) {
         for (int32_t w = 1; w <= 5; ++w)
-            if (S.Contains(InputButton(w + 2)))
-                AskLink<void, int32_t>(L.SelectWeapon, "SelectWeapon", E, w);
-        if (S.Contains(kNextWeapon)) {
+            if (S.Contains(input_state::Weapon(w))) tank->SelectWeapon(w);
+        if (S.Contains(input_state::NextWeapon)) {
             tank->CurrentWeapon =
-                static_cast<int8_t>(NextWeapon(tank->CurrentWeapon, [&E, &L](int32_t w) {
-                    return AskLink<bool, int32_t>(L.HasWeapon, "HasWeapon", E, w);
+                static_cast<int8_t>(NextWeapon(tank->CurrentWeapon, [tank](int32_t w) {
+                    return tank->HasWeapon(static_cast<uint8_t>(w));
                 }));
             if (tank->CurrentWeapon != 5) tank->Weapon5Held = false;
         }
@@ -74,7 +68,7 @@ void MovementAndWeapons(TDGameEngine& E, const InputStateSet& S) {
 }
 
 void Enter(TDGameEngine& E) {
-    if (E.JoinSetup && E.EditBoxes[7].Click()) E.AddressBoxClicked();
+    if (E.JoinSetup && E.EditBoxes[edit_box::HostAddress].Click()) E.AddressBoxClicked();
     if (E.PlayerSelect) {
         for (int32_t k = 1; k <= 6; ++k) {
             TDEditBox& box = E.EditBoxes[k];
@@ -94,22 +88,22 @@ void PauseKey(TDGameEngine& E) {
         else
             E.BriefingPage = E.BriefingPage - 1;
         E.Paused = true;
-        PlaySound(E, 32);
+        PostPlaySound(E, sound::Pause);
         return;
     }
     E.BriefingPage = E.BriefingPage + 1;
     E.Paused = false;
     E.OverlayFrames = 0;
     E.OrdersOverlay = false;
-    PlaySound(E, 13);
-    PlaySound(E, 5);
+    PostPlaySound(E, sound::EngineRun);
+    PostPlaySound(E, sound::EngineIdle);
     if (TDPlayerTank* tank = LocalTank(E)) tank->EngineSoundRunning = true;
 }
 
 // Each frame the slider is held it steps and the volume is applied; the
 // file is written only when the position has changed.
 void VolumeSlider(TDGameEngine& E) {
-    TDProgressBar& slider = E.Sliders[1];
+    TDProgressBar& slider = E.Sliders[slider::Volume];
     slider.Step();
     E.ApplyVolume();
     const std::string position = std::to_string(slider.Position);
@@ -123,7 +117,6 @@ void VolumeSlider(TDGameEngine& E) {
 void TDGameEngine::ProcessInput() {
     if (!Input) return;
     InputComponent& in = *Input;
-    const TDControllerLinks& L = ControllerLinks();
 
     if (KeysPending) {
         WriteKeyBindings(*this, in);
@@ -135,11 +128,13 @@ void TDGameEngine::ProcessInput() {
     if (!GameOver && (NetGameRunning || (MissionRunning && MissionLoaded && !Paused)))
         MovementAndWeapons(*this, s);
 
-    if (s.Contains(kEsc)) GoBack();
-    if (s.Contains(kEnter)) Enter(*this);
-    if (s.Contains(kPause) && MissionRunning) PauseKey(*this);
-    if (s.Contains(InputButton(29)) && s.Contains(InputButton(30))) WriteLog(0, "alt+tab", LOG_OK);
-    if (s.Contains(InputButton(21)) && s.Contains(InputButton(23)) && s.Contains(InputButton(24)))
+    if (s.Contains(input_state::Esc)) GoBack();
+    if (s.Contains(input_state::Enter)) Enter(*this);
+    if (s.Contains(input_state::Pause) && MissionRunning) PauseKey(*this);
+    if (s.Contains(input_state::Tab) && s.Contains(input_state::Alt))
+        WriteLog(0, "alt+tab", LOG_OK);
+    if (s.Contains(input_state::Chord1) && s.Contains(input_state::Chord2) &&
+        s.Contains(input_state::Chord3))
         AuthorScreen = true;
 
     // 64 bits: a wild motion count must not wrap the cursor to the far side.
@@ -153,13 +148,12 @@ void TDGameEngine::ProcessInput() {
     const bool leftDown = in.Mouse.Buttons[0];
     const bool gameRuns = NetGameRunning || MissionRunning;
 
-    if ((leftDown || s.Contains(kFire)) && gameRuns && !Paused) {
+    if ((leftDown || s.Contains(input_state::Fire)) && gameRuns && !Paused) {
         TDPlayerTank* tank = LocalTank(*this);
         if (tank && !tank->WreckSoundPosted) {
-            AskLink<void, int32_t, int32_t, int32_t>(L.Fire, "Fire", *this, CursorX + ViewX + 5,
-                                                     CursorY + ViewY + 5, 0);
+            tank->Fire(CursorX + ViewX + 5, CursorY + ViewY + 5, ViewX, ViewY, FIRE_MAIN_GUN);
             Net.NetFired = true;
-            if (AskLink<bool>(L.TakeFired, "TakeFired", *this)) PlaySound(*this, 0);
+            if (tank->TakeFired()) PostPlaySound(*this, sound::MainGun);
         }
     }
 
@@ -168,35 +162,34 @@ void TDGameEngine::ProcessInput() {
     if (gameRuns && !Paused) {
         TDPlayerTank* tank = LocalTank(*this);
         if (tank && !tank->WreckSoundPosted && tank->CurrentWeapon == 5 && tank->Weapon5Held &&
-            AskLink<bool, int32_t>(L.HasWeapon, "HasWeapon", *this, 5) &&
-            AskLink<int32_t, int32_t>(L.GetWeaponAmmo, "GetWeaponAmmo", *this, 5) != 0) {
+            tank->HasWeapon(5) && tank->GetWeaponAmmo(5) != 0) {
             TDSprite& cursor = CursorSprite();
-            AskLink<void, int32_t, int32_t, int32_t>(L.Fire, "Fire", *this, cursor.X + ViewX + 5,
-                                                     cursor.Y + ViewY + 5, 1);
-            if (AskLink<bool>(L.WeaponFiring, "WeaponFiring", *this)) PlaySound(*this, 37);
+            tank->Fire(cursor.X + ViewX + 5, cursor.Y + ViewY + 5, ViewX, ViewY,
+                       FIRE_CURRENT_WEAPON);
+            if (tank->WeaponFiring()) PostPlaySound(*this, sound::Weapon5Shot);
         }
     }
 
     for (InputState one :
-         {kFire, kEsc, kPause, InputButton(30), InputButton(29), InputButton(3), InputButton(4),
-          InputButton(5), InputButton(6), InputButton(7), kNextWeapon})
+         {input_state::Fire, input_state::Esc, input_state::Pause, input_state::Alt,
+          input_state::Tab, input_state::Weapon(1), input_state::Weapon(2), input_state::Weapon(3),
+          input_state::Weapon(4), input_state::Weapon(5), input_state::NextWeapon})
         in.States.Remove(one);
 }
 
 void TDGameEngine::UpdatePlayer(uint8_t Flags) {
-    const TDControllerLinks& L = ControllerLinks();
     TDPlayerTank* tank = LocalTank(*this);
-    if (NetGameRunning &&
-        (AskLink<bool>(L.TankInMotion, "TankInMotion", *this) || (tank && tank->BlastRunning)))
-        AskLink<void, int32_t>(L.SendNetMessage, "SendNetMessage", *this, 2);
-    AskLink<void>(L.CheckPlayerCollisions, "CheckPlayerCollisions", *this);
-    AskLink<void, uint8_t>(L.Drive, "Drive", *this, Flags);
+    if (!tank) return;
+    if (NetGameRunning && (tank->GetMoveDirection() != 0 || tank->GetTurnDirection() != 0 ||
+                           tank->TurretNeedsTurn() || tank->BlastRunning))
+        SendNetMessage(*this, 2);
+    CheckPlayerCollisions(*this);
+    tank->Drive(ViewX, ViewY, static_cast<int8_t>(Flags), Map, UnitShapes, Obstacles);
     for (int32_t item = 0; item <= 40; ++item)
-        AskLink<void, int32_t>(L.PickUpItem, "PickUpItem", *this, item);
-    const int32_t mines =
-        AskLink<int32_t, int32_t>(L.MineCount, "MineCount", *this, int32_t(Mission));
+        tank->PickUp(Items[item], ViewX, ViewY);
+    const int32_t mines = MineCount(*this, int32_t(Mission));
     for (int32_t m = 0; m < mines; ++m) {
-        AskLink<void, int32_t>(L.RadarCheck, "RadarCheck", *this, m);
-        AskLink<void, int32_t>(L.PickUpMine, "PickUpMine", *this, m);
+        tank->RadarCheck(Mines[m], ViewX, ViewY);
+        tank->PickUp(Mines[m], ViewX, ViewY);
     }
 }

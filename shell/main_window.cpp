@@ -2,15 +2,17 @@
 
 #include "display/dd_service.h"
 #include "display/log.h"
+#include "display/sound_items.h"
+#include "engine/engine.h"
 #include "platform/clock.h"
-#include "platform/events_sdl.h"
+#include "platform/event_pump.h"
 #include "platform/files.h"
 #include "platform/form.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/options.h"
 #include "platform/random.h"
-#include "shell/engine.h"
+#include "shell/input_states.h"
 
 #include <algorithm>
 
@@ -21,7 +23,8 @@ namespace {
 constexpr LPARAM kAltDown = LPARAM(1) << 29;
 
 bool IsEngineSound(WPARAM Item) {
-    return Item == 4 || Item == 5 || Item == 12 || Item == 13;
+    return Item == sound::Engine4 || Item == sound::EngineIdle || Item == sound::EngineStart ||
+           Item == sound::EngineRun;
 }
 
 bool InNameSet(uint8_t C) {
@@ -143,20 +146,20 @@ void THalvorn::InitGame() {
         }
     };
 
-    for (int n = 3; n <= 7; ++n) {
-        const int32_t digit = 49 + (n - 3);
-        SetSlots(GDXInput, InputButton(n), digit, digit, digit);
+    for (int w = 1; w <= 5; ++w) {
+        const int32_t digit = '0' + w;
+        SetSlots(GDXInput, input_state::Weapon(w), digit, digit, digit);
     }
-    SetSlots(GDXInput, InputButton(11), 69);
-    SetSlots(GDXInput, InputButton(22), 0);
-    SetSlots(GDXInput, InputButton(28), VK_RETURN);
-    SetSlots(GDXInput, InputButton(29), VK_TAB);
-    SetSlots(GDXInput, InputButton(30), VK_MENU);
-    SetSlots(GDXInput, InputButton(31), VK_SPACE);
-    SetSlots(GDXInput, InputButton(32), VK_ESCAPE);
-    SetSlots(GDXInput, InputButton(21), kCreditsChordKeys[0]);
-    SetSlots(GDXInput, InputButton(23), kCreditsChordKeys[1]);
-    SetSlots(GDXInput, InputButton(24), kCreditsChordKeys[2]);
+    SetSlots(GDXInput, input_state::NextWeapon, 69);
+    SetSlots(GDXInput, input_state::Fire, 0);
+    SetSlots(GDXInput, input_state::Enter, VK_RETURN);
+    SetSlots(GDXInput, input_state::Tab, VK_TAB);
+    SetSlots(GDXInput, input_state::Alt, VK_MENU);
+    SetSlots(GDXInput, input_state::Pause, VK_SPACE);
+    SetSlots(GDXInput, input_state::Esc, VK_ESCAPE);
+    SetSlots(GDXInput, input_state::Chord1, kCreditsChordKeys[0]);
+    SetSlots(GDXInput, input_state::Chord2, kCreditsChordKeys[1]);
+    SetSlots(GDXInput, input_state::Chord3, kCreditsChordKeys[2]);
 
     engine.SetInput(&GDXInput);
     // Last, so that no frame runs before the start-up is complete.
@@ -238,7 +241,7 @@ void THalvorn::SyncSound() {
     }
     // Switching the sound on again tries the device at once.
     if (!engine.SoundOn) SoundTried_ = false;
-    WaveItem* alarm = GDXWave.Find(6);
+    WaveItem* alarm = GDXWave.Find(sound::Alarm);
     if (alarm) {
         if (engine.LoopSound6Off) {
             if (alarm->Looped()) alarm->SetLooped(false);
@@ -247,7 +250,7 @@ void THalvorn::SyncSound() {
         }
     }
     if (engine.GameOver) {
-        if (WaveItem* idle = GDXWave.Find(5)) idle->Stop();
+        if (WaveItem* idle = GDXWave.Find(sound::EngineIdle)) idle->Stop();
         if (alarm && alarm->Looped()) alarm->SetLooped(false);
     }
 }
@@ -262,7 +265,7 @@ bool THalvorn::AppMessage(MSG& Msg) {
         // The frame loop never waits for a sound: a sound asked for with a
         // wait starts only when it is not still playing, so that one posted
         // every frame plays through instead of starting over and over.
-        const bool wait = Msg.lParam != 0 && Msg.wParam != 13;
+        const bool wait = Msg.lParam != 0 && Msg.wParam != sound::EngineRun;
         if (wait && item->Playing()) return true;
         item->Play(false);
         return true;
@@ -319,7 +322,7 @@ void THalvorn::ApplyKeyConfig(TDKeyBindings Keys) {
     GDXInput.Keys(InputState::Down)[1] = Keys.Down;
     GDXInput.Keys(InputState::Left)[1] = Keys.Left;
     GDXInput.Keys(InputState::Right)[1] = Keys.Right;
-    GDXInput.Keys(InputButton(31))[1] = Keys.Briefing;
+    GDXInput.Keys(input_state::Pause)[1] = Keys.Briefing;
 }
 
 void THalvorn::FormKeyDown(uint16_t Key, bool AltDown) {

@@ -2,13 +2,18 @@
 // follows which.
 #include "shell/menu_controller.h"
 
+#include "battle/battle.h"
 #include "display/dd_service.h"
 #include "display/log.h"
+#include "display/sound_items.h"
+#include "engine/engine.h"
+#include "engine/menus.h"
+#include "engine/movie.h"
+#include "engine/network.h"
+#include "engine/sound_posting.h"
 #include "platform/msgbox.h"
 #include "shell/config.h"
-#include "shell/engine.h"
 #include "shell/frame.h"
-#include "shell/menus.h"
 
 #include <algorithm>
 #include <string>
@@ -16,8 +21,6 @@
 using namespace plat;
 
 namespace {
-
-TDControllerLinks g_links;
 
 // A weapon number as the tank's slot accessors take it; a number outside the
 // slots is a RangeError rather than a byte that wraps onto another slot.
@@ -44,39 +47,25 @@ void ShowButtons(TDGameEngine& E, int32_t First, int32_t Last, bool Shown) {
     }
 }
 
-void PlaySound(TDGameEngine& E, WPARAM Item) {
-    PostMessage(E.WindowHandle, WM_PLAYSOUND, Item, 0);
-}
-void StopSound(TDGameEngine& E, WPARAM Item) {
-    PostMessage(E.WindowHandle, WM_STOPSOUND, Item, 0);
-}
-
 void SaveSetting(TDGameEngine& E, const char* Name, const std::string& Value) {
     ConfigList.SetValue(Name, Value);
     SaveConfig(ConfigList, E.BaseDir);
 }
 
-void SetScreenNone(TDGameEngine& E) {
-    E.SetScreen(false, false, false, false, false, false, false);
-}
-void SetScreenMainMenu(TDGameEngine& E) {
-    E.SetScreen(true, false, false, false, false, false, false);
-}
-
 // The set-up widgets shared by the host and the join screens.
 void HideSetupWidgets(TDGameEngine& E) {
-    for (int32_t b = 38; b <= 41; ++b)
+    for (int32_t b = button::ModelPrev; b <= button::MapNext; ++b)
         SetWidgetVisible(E.Buttons[b], false);
-    for (int32_t c = 15; c <= 17; ++c)
+    for (int32_t c = check_box::AllVsAll; c <= check_box::DirectConnect; ++c)
         SetWidgetVisible(E.CheckBoxes[c], false);
-    SetWidgetVisible(E.EditBoxes[7], false);
+    SetWidgetVisible(E.EditBoxes[edit_box::HostAddress], false);
 }
 
 void BackToMultiplayerMenu(TDGameEngine& E) {
     E.HostSetup = false;
     E.JoinSetup = false;
-    ShowButtons(E, 36, 37, false);
-    ShowButtons(E, 34, 35, true);
+    ShowButtons(E, button::Start, button::SetupCancel, false);
+    ShowButtons(E, button::Host, button::Join, true);
     E.MultiplayerMenu = true;
     HideSetupWidgets(E);
 }
@@ -109,7 +98,7 @@ void ChangeColorDepth(TDGameEngine& E, const char* Bpp) {
     E.Net.IsHost = false;
     E.NetGameLoaded = false;
     E.NetGameRunning = false;
-    AskLink<void>(g_links.ResetRemoteTanks, "ResetRemoteTanks", E);
+    ResetRemoteTanks(E);
     const HWND wnd = E.WindowHandle;
     const std::string folder = E.BaseDir;
     try {
@@ -128,14 +117,11 @@ void StartSteps(TDGameEngine& E) {
     if (E.HostSetup) {
         PostMessage(E.WindowHandle, WM_STARTSERVER, 0, 0);
         E.Net.IsHost = true;
-        SetScreenNone(E);
+        E.SetScreen(Screen::None);
         E.HostSetup = false;
-        ShowButtons(E, 36, 37, false);
+        ShowButtons(E, button::Start, button::SetupCancel, false);
         E.NetGameRunning = true;
-        if (FrameLinks().LoadNetworkLevel)
-            FrameLinks().LoadNetworkLevel(E, E.Net.NetMap, E.Net.NetGameType);
-        else
-            NotePendingStep("LoadNetworkLevel");
+        LoadNetworkLevel(E, E.Net.NetMap, E.Net.NetGameType);
         HideSetupWidgets(E);
     }
     if (E.JoinSetup) {
@@ -150,12 +136,12 @@ void StartSteps(TDGameEngine& E) {
 
 void NextSteps(TDGameEngine& E) {
     if (E.Mission >= 10) {
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
         return;
     }
     // The mission just won, before the loader moves on to the next one.
     const int32_t won = E.Mission;
-    AskLink<void>(g_links.LoadNextLevel, "LoadNextLevel", E);
+    LoadNextLevel(E);
     if (E.Difficulty == 0) {
         E.Profile.NoviceProgress =
             static_cast<uint8_t>(ProgressAfterWin(E.Profile.NoviceProgress, won));
@@ -168,116 +154,115 @@ void NextSteps(TDGameEngine& E) {
 // The table of the left button: the first row that holds is carried out.
 void LeftClickButtons(TDGameEngine& E) {
     auto clicked = [&E](int32_t b) { return E.Buttons[b].Clicked(); };
-    if (clicked(1)) {
-        SetScreenNone(E);
+    if (clicked(button::Game)) {
+        E.SetScreen(Screen::None);
         E.GameMenu = true;
-        ShowButtons(E, 31, 33, true);
-    } else if (clicked(2)) {
-        E.SetScreen(false, false, false, true, false, false, false);
-    } else if (clicked(3)) {
-        if (!E.NetGameLoaded && E.MissionLoaded && !E.GameOver)
-            E.SetScreen(false, true, false, false, false, false, false);
+        ShowButtons(E, button::New, button::Multiplayer, true);
+    } else if (clicked(button::Options)) {
+        E.SetScreen(Screen::Options);
+    } else if (clicked(button::Continue)) {
+        if (!E.NetGameLoaded && E.MissionLoaded && !E.GameOver) E.SetScreen(Screen::Mission);
         if (E.NetGameLoaded && !E.GameOver) {
-            SetScreenNone(E);
+            E.SetScreen(Screen::None);
             E.NetGameRunning = true;
         }
-    } else if (clicked(4)) {
-        SetScreenNone(E);
+    } else if (clicked(button::Authors)) {
+        E.SetScreen(Screen::None);
         E.Credits = true;
-    } else if (clicked(5)) {
-        E.SetScreen(false, false, true, false, false, false, false);
-    } else if (clicked(31)) {
-        SetScreenMainMenu(E);
+    } else if (clicked(button::Quit)) {
+        E.SetScreen(Screen::ExitConfirm);
+    } else if (clicked(button::New)) {
+        E.SetScreen(Screen::MainMenu);
         E.GameMenu = false;
-        ShowButtons(E, 31, 33, false);
-        AskLink<void>(g_links.StartCampaign, "StartCampaign", E);
-    } else if (clicked(32)) {
-        E.SetScreen(false, false, false, false, false, true, false);
+        ShowButtons(E, button::New, button::Multiplayer, false);
+        StartCampaign(E);
+    } else if (clicked(button::Load)) {
+        E.SetScreen(Screen::MissionSelect);
         E.GameMenu = false;
-        ShowButtons(E, 31, 33, false);
-    } else if (clicked(33)) {
-        SetScreenNone(E);
+        ShowButtons(E, button::New, button::Multiplayer, false);
+    } else if (clicked(button::Multiplayer)) {
+        E.SetScreen(Screen::None);
         E.GameMenu = false;
         E.MultiplayerMenu = true;
-        ShowButtons(E, 34, 35, true);
-        ShowButtons(E, 31, 33, false);
-    } else if (clicked(34)) {
-        SetScreenNone(E);
+        ShowButtons(E, button::Host, button::Join, true);
+        ShowButtons(E, button::New, button::Multiplayer, false);
+    } else if (clicked(button::Host)) {
+        E.SetScreen(Screen::None);
         E.MultiplayerMenu = false;
-        ShowButtons(E, 34, 35, false);
+        ShowButtons(E, button::Host, button::Join, false);
         E.HostSetup = true;
-        ShowButtons(E, 36, 37, true);
-        for (int32_t b = 38; b <= 41; ++b)
+        ShowButtons(E, button::Start, button::SetupCancel, true);
+        for (int32_t b = button::ModelPrev; b <= button::MapNext; ++b)
             SetWidgetVisible(E.Buttons[b], true);
-        SetWidgetVisible(E.CheckBoxes[15], true);
-        SetWidgetVisible(E.CheckBoxes[16], true);
-    } else if (clicked(35)) {
-        SetScreenNone(E);
+        SetWidgetVisible(E.CheckBoxes[check_box::AllVsAll], true);
+        SetWidgetVisible(E.CheckBoxes[check_box::TeamVsTeam], true);
+    } else if (clicked(button::Join)) {
+        E.SetScreen(Screen::None);
         E.MultiplayerMenu = false;
-        ShowButtons(E, 34, 35, false);
+        ShowButtons(E, button::Host, button::Join, false);
         E.JoinSetup = true;
-        ShowButtons(E, 36, 37, true);
-        SetWidgetVisible(E.Buttons[38], true);
-        SetWidgetVisible(E.Buttons[39], true);
-        SetWidgetVisible(E.CheckBoxes[17], true);
-        SetWidgetVisible(E.EditBoxes[7], true);
-    } else if (clicked(36)) {
+        ShowButtons(E, button::Start, button::SetupCancel, true);
+        SetWidgetVisible(E.Buttons[button::ModelPrev], true);
+        SetWidgetVisible(E.Buttons[button::ModelNext], true);
+        SetWidgetVisible(E.CheckBoxes[check_box::DirectConnect], true);
+        SetWidgetVisible(E.EditBoxes[edit_box::HostAddress], true);
+    } else if (clicked(button::Start)) {
         StartSteps(E);
-    } else if (clicked(37)) {
-        SetScreenNone(E);
+    } else if (clicked(button::SetupCancel)) {
+        E.SetScreen(Screen::None);
         BackToMultiplayerMenu(E);
-    } else if (clicked(38)) {
+    } else if (clicked(button::ModelPrev)) {
         StepOptionValue(E, E.ModelSelector, -1, 4, "tank");
-    } else if (clicked(39)) {
+    } else if (clicked(button::ModelNext)) {
         StepOptionValue(E, E.ModelSelector, +1, 4, "tank");
-    } else if (clicked(40)) {
+    } else if (clicked(button::MapPrev)) {
         StepOptionValue(E, E.MapSelector, -1, 9, "map");
         E.Net.NetMap = static_cast<uint8_t>(E.MapSelector.GetFrameIndex() + 1);
-    } else if (clicked(41)) {
+    } else if (clicked(button::MapNext)) {
         StepOptionValue(E, E.MapSelector, +1, 9, "map");
         E.Net.NetMap = static_cast<uint8_t>(E.MapSelector.GetFrameIndex() + 1);
-    } else if (clicked(7)) {
+    } else if (clicked(button::Yes)) {
         E.IdleDone = true;
         DDService().FadeToColor(500, 0);
         E.Shutdown();
-    } else if (clicked(8)) {
-        SetScreenMainMenu(E);
-    } else if (clicked(9) || clicked(10)) {
-        const bool save = clicked(10);
+    } else if (clicked(button::No)) {
+        E.SetScreen(Screen::MainMenu);
+    } else if (clicked(button::Apply) || clicked(button::Save)) {
+        const bool save = clicked(button::Save);
         E.ActiveKeys = E.EditedKeys;
         E.Profile.Keys = E.ActiveKeys;
         E.KeysPending = true;
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
         if (save) {
             E.SaveProfile();
-            SetScreenMainMenu(E);
+            E.SetScreen(Screen::MainMenu);
         }
-    } else if (clicked(11)) {
-        SetScreenMainMenu(E);
-    } else if (clicked(12)) {
+    } else if (clicked(button::Cancel)) {
+        E.SetScreen(Screen::MainMenu);
+    } else if (clicked(button::Control)) {
         E.SetOptionsPage(false, true, false, false);
-    } else if (clicked(13)) {
+    } else if (clicked(button::Video)) {
         E.SetOptionsPage(false, false, true, false);
-    } else if (clicked(14)) {
+    } else if (clicked(button::Sound)) {
         E.SetOptionsPage(false, false, false, true);
-    } else if (clicked(16)) {
+    } else if (clicked(button::PageBack)) {
         E.SetOptionsPage(true, false, false, false);
     } else if (E.Paused) {
         E.Resume();
-    } else if (clicked(18)) {
+    } else if (clicked(button::Next)) {
         NextSteps(E);
     } else if (E.MissionSelect) {
-        for (int32_t k = 19; k <= 28; ++k) {
+        for (int32_t k = button::FirstMission; k <= button::LastMission; ++k) {
             if (!clicked(k)) continue;
-            if (E.Mission == 2) StopSound(E, 22);
-            E.Mission = static_cast<uint8_t>(k - 19);
-            AskLink<void>(g_links.LoadNextLevel, "LoadNextLevel", E);
+            if (E.Mission == 2) PostStopSound(E, sound::Plane);
+            E.Mission = static_cast<uint8_t>(k - button::FirstMission);
+            LoadNextLevel(E);
         }
     }
     if (E.DifficultySelect) {
-        if (clicked(29) || clicked(30)) {
-            E.Difficulty = clicked(29) ? 0 : 1;
-            SetScreenMainMenu(E);
+        if (clicked(button::Novice) || clicked(button::Expert)) {
+            E.Difficulty = clicked(button::Novice) ? 0 : 1;
+            E.SetScreen(Screen::MainMenu);
         }
     }
 }
@@ -286,30 +271,31 @@ void LeftClick(TDGameEngine& E) {
     if (!(E.MissionRunning && !E.Paused)) LeftClickButtons(E);
 
     // Key rows: one at a time waits for a key.
-    for (int32_t k = 1; k <= 7; ++k) {
+    for (int32_t k = check_box::FirstKeyRow; k <= check_box::LastKeyRow; ++k) {
         TDCheckBox& row = E.CheckBoxes[k];
         if (!row.Clicked()) continue;
         if (row.Checked) {
             row.SetChecked(false);
         } else {
-            for (int32_t j = 1; j <= 7; ++j)
+            for (int32_t j = check_box::FirstKeyRow; j <= check_box::LastKeyRow; ++j)
                 E.CheckBoxes[j].SetChecked(false);
             row.SetChecked(true);
         }
     }
 
-    for (int32_t k = 11; k <= 12; ++k) {
+    for (int32_t k = check_box::Sound; k <= check_box::EngineSound; ++k) {
         TDCheckBox& box = E.CheckBoxes[k];
         if (!box.Clicked()) continue;
         box.SetChecked(!box.Checked);
-        E.SoundOn = E.CheckBoxes[11].Checked;
-        E.EngineSoundOn = E.CheckBoxes[12].Checked;
+        E.SoundOn = E.CheckBoxes[check_box::Sound].Checked;
+        E.EngineSoundOn = E.CheckBoxes[check_box::EngineSound].Checked;
         ConfigList.SetValue("sound", E.SoundOn ? "1" : "0");
         ConfigList.SetValue("esound", E.EngineSoundOn ? "1" : "0");
         SaveConfig(ConfigList, E.BaseDir);
         if (!E.EngineSoundOn) {
-            for (WPARAM item : {4, 12, 5, 13})
-                StopSound(E, item);
+            for (int32_t item :
+                 {sound::Engine4, sound::EngineStart, sound::EngineIdle, sound::EngineRun})
+                PostStopSound(E, item);
         }
     }
 
@@ -317,19 +303,19 @@ void LeftClick(TDGameEngine& E) {
         int32_t Box;
         const char* Bpp;
     };
-    for (const Depth d : {Depth{13, "8"}, Depth{14, "16"}}) {
+    for (const Depth d : {Depth{check_box::Depth8, "8"}, Depth{check_box::Depth16, "16"}}) {
         if (!E.CheckBoxes[d.Box].Clicked()) continue;
-        E.CheckBoxes[13].SetChecked(!E.CheckBoxes[13].Checked);
-        E.CheckBoxes[14].SetChecked(!E.CheckBoxes[14].Checked);
+        E.CheckBoxes[check_box::Depth8].SetChecked(!E.CheckBoxes[check_box::Depth8].Checked);
+        E.CheckBoxes[check_box::Depth16].SetChecked(!E.CheckBoxes[check_box::Depth16].Checked);
         if (E.CheckBoxes[d.Box].Checked) ChangeColorDepth(E, d.Bpp);
     }
 
     if (E.GameOver) {
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
         E.GameOver = false;
     }
 
-    if (E.JoinSetup && E.EditBoxes[7].Click()) E.AddressBoxClicked();
+    if (E.JoinSetup && E.EditBoxes[edit_box::HostAddress].Click()) E.AddressBoxClicked();
 
     if (E.PlayerSelect) {
         for (int32_t k = 1; k <= 6; ++k) {
@@ -344,20 +330,19 @@ void LeftClick(TDGameEngine& E) {
 
 void RightClick(TDGameEngine& E) {
     if (E.GameOver) {
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
         E.GameOver = false;
     }
     if (E.MissionRunning && !E.Paused) {
         if (TDPlayerTank* tank = LocalTank(E)) {
             const int32_t w = tank->CurrentWeapon;
-            if (AskLink<bool, int32_t>(g_links.HasWeapon, "HasWeapon", E, w) &&
-                !tank->WreckSoundPosted &&
-                AskLink<int32_t, int32_t>(g_links.GetWeaponAmmo, "GetWeaponAmmo", E, w) != 0) {
+            if (tank->HasWeapon(WeaponSlot(w)) && !tank->WreckSoundPosted &&
+                tank->GetWeaponAmmo(WeaponSlot(w)) != 0) {
                 TDSprite& cursor = E.CursorSprite();
-                AskLink<void, int32_t, int32_t, int32_t>(
-                    g_links.Fire, "Fire", E, cursor.X + E.ViewX + 5, cursor.Y + E.ViewY + 5, 1);
-                if (AskLink<bool>(g_links.WeaponFiring, "WeaponFiring", E)) {
-                    if (const int32_t sound = WeaponSound(w)) PlaySound(E, WPARAM(sound));
+                tank->Fire(cursor.X + E.ViewX + 5, cursor.Y + E.ViewY + 5, E.ViewX, E.ViewY,
+                           FIRE_CURRENT_WEAPON);
+                if (tank->WeaponFiring()) {
+                    if (const int32_t shot = WeaponSound(w)) PostPlaySound(E, shot);
                     if (w == 5) tank->Weapon5Held = true;
                 }
             }
@@ -365,93 +350,18 @@ void RightClick(TDGameEngine& E) {
     }
     if (E.PlayerSelect) RestoreNameBoxes(E);
     if (E.JoinSetup) {
-        E.EditBoxes[7].SetEditing(false);
-        E.EditBoxes[7].SetText("127.0.0.1");
+        E.EditBoxes[edit_box::HostAddress].SetEditing(false);
+        E.EditBoxes[edit_box::HostAddress].SetText("127.0.0.1");
         E.AddressEntry = "127.0.0.1";
         E.AddressEntryActive = false;
     }
     if (E.Credits) {
         E.Credits = false;
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
     }
 }
 
 } // namespace
-
-TDControllerLinks::TDControllerLinks() {
-    // Until its set-up has chosen a weapon the record is no tank yet (a
-    // mission can be entered while the level loader is still to come): every
-    // call that reads the current weapon's slot would fault on it.
-    LocalTank = [](TDGameEngine& E) -> TDPlayerTank* {
-        TDPlayerTank& t = E.PlayerTanks[1];
-        return t.CurrentWeapon >= 1 && t.CurrentWeapon <= 10 ? &t : nullptr;
-    };
-    AimAt = [](TDGameEngine& E, int32_t X, int32_t Y) {
-        if (TDPlayerTank* t = ::LocalTank(E)) t->AimAt(X, Y);
-    };
-    Fire = [](TDGameEngine& E, int32_t X, int32_t Y, int32_t Which) {
-        TDPlayerTank* t = ::LocalTank(E);
-        if (!t) return;
-        if (Which == 0)
-            t->Fire(X, Y, E.ViewX, E.ViewY, FIRE_MAIN_GUN);
-        else if (Which == 1)
-            t->Fire(X, Y, E.ViewX, E.ViewY, FIRE_CURRENT_WEAPON);
-    };
-    HasWeapon = [](TDGameEngine& E, int32_t W) {
-        TDPlayerTank* t = ::LocalTank(E);
-        return t && t->HasWeapon(WeaponSlot(W));
-    };
-    GetWeaponAmmo = [](TDGameEngine& E, int32_t W) -> int32_t {
-        TDPlayerTank* t = ::LocalTank(E);
-        return t ? t->GetWeaponAmmo(WeaponSlot(W)) : 0;
-    };
-    SelectWeapon = [](TDGameEngine& E, int32_t W) {
-        if (TDPlayerTank* t = ::LocalTank(E)) t->SelectWeapon(W);
-    };
-    WeaponProjectileActive = [](TDGameEngine& E) {
-        TDPlayerTank* t = ::LocalTank(E);
-        return t && t->WeaponProjectileActive();
-    };
-    TakeFired = [](TDGameEngine& E) {
-        TDPlayerTank* t = ::LocalTank(E);
-        return t && t->TakeFired();
-    };
-    WeaponFiring = [](TDGameEngine& E) {
-        TDPlayerTank* t = ::LocalTank(E);
-        return t && t->WeaponFiring();
-    };
-    TankInMotion = [](TDGameEngine& E) {
-        TDPlayerTank* t = ::LocalTank(E);
-        return t &&
-               (t->GetMoveDirection() != 0 || t->GetTurnDirection() != 0 || t->TurretNeedsTurn());
-    };
-    Drive = [](TDGameEngine& E, uint8_t Flags) {
-        if (TDPlayerTank* t = ::LocalTank(E))
-            t->Drive(E.ViewX, E.ViewY, static_cast<int8_t>(Flags), E.Map, E.UnitShapes,
-                     E.Obstacles);
-    };
-    PickUpItem = [](TDGameEngine& E, int32_t Item) {
-        if (TDPlayerTank* t = ::LocalTank(E)) t->PickUp(E.Items[Item], E.ViewX, E.ViewY);
-    };
-    RadarCheck = [](TDGameEngine& E, int32_t Mine) {
-        if (TDPlayerTank* t = ::LocalTank(E)) t->RadarCheck(E.Mines[Mine], E.ViewX, E.ViewY);
-    };
-    PickUpMine = [](TDGameEngine& E, int32_t Mine) {
-        if (TDPlayerTank* t = ::LocalTank(E)) t->PickUp(E.Mines[Mine], E.ViewX, E.ViewY);
-    };
-}
-
-TDControllerLinks& ControllerLinks() {
-    return g_links;
-}
-
-TDPlayerTank* LocalTank(TDGameEngine& E) {
-    if (!g_links.LocalTank) {
-        NoteEngineStep("pending: LocalTank");
-        return nullptr;
-    }
-    return g_links.LocalTank(E);
-}
 
 int32_t NextWeapon(int32_t Current, const std::function<bool(int32_t)>& Owns) {
     auto first = [&Owns](std::initializer_list<int32_t> choices, int32_t otherwise) {
@@ -483,15 +393,15 @@ int32_t ProgressAfterWin(int32_t Progress, int32_t Won) {
 int32_t WeaponSound(int32_t W) {
     switch (W) {
     case 1:
-        return 18;
+        return sound::Weapon1Shot;
     case 2:
-        return 28;
+        return sound::Weapon2Shot;
     case 3:
-        return 24;
+        return sound::Weapon3Shot;
     case 4:
-        return 26;
+        return sound::Lightning;
     case 5:
-        return 37;
+        return sound::Weapon5Shot;
     default:
         return 0;
     }
@@ -502,9 +412,9 @@ void TDGameEngine::UpdateHover(int32_t X, int32_t Y) {
     CursorSprite().SetY(Y);
     if (!Paused) {
         // Twice: the turret may take two timed turn steps in one frame.
-        for (int i = 0; i < 2; ++i)
-            AskLink<void, int32_t, int32_t>(g_links.AimAt, "AimAt", *this, X + ViewX + 5,
-                                            Y + ViewY + 5);
+        if (TDPlayerTank* tank = LocalTank(*this))
+            for (int i = 0; i < 2; ++i)
+                tank->AimAt(X + ViewX + 5, Y + ViewY + 5);
     }
     for (int32_t b = 1; b <= 50; ++b) {
         TDButton& button = Buttons[b];
@@ -512,7 +422,7 @@ void TDGameEngine::UpdateHover(int32_t X, int32_t Y) {
         if (button.HitTest(X, Y)) {
             if (!button.Hover) {
                 SetWidgetHover(button, true);
-                PlaySound(*this, 2);
+                PostPlaySound(*this, sound::Hover);
             }
         } else {
             SetWidgetHover(button, false);
@@ -533,7 +443,7 @@ void TDGameEngine::UpdateHover(int32_t X, int32_t Y) {
         for (int32_t k = 1; k <= 10; ++k)
             SetWidgetHover(EditBoxes[k], EditBoxes[k].HitTest(X, Y));
     }
-    if (OptionsScreen) Sliders[1].HitTest(X, Y);
+    if (OptionsScreen) Sliders[slider::Volume].HitTest(X, Y);
 }
 
 void TDGameEngine::MouseClick(int32_t Button) {
@@ -548,7 +458,7 @@ void TDGameEngine::ReleaseRightButton() {
 }
 
 void TDGameEngine::AddressBoxClicked() {
-    if (EditBoxes[7].Editing) {
+    if (EditBoxes[edit_box::HostAddress].Editing) {
         AddressEntryActive = true;
         return;
     }
@@ -561,155 +471,64 @@ void TDGameEngine::Resume() {
     Paused = false;
     MissionLoaded = true;
     BriefingPage = BriefingPage + 1;
-    AskLink<void>(g_links.ResetHowitzerTimers, "ResetHowitzerTimers", *this);
-}
-
-void TDGameEngine::SetScreen(bool AMainMenu, bool AMission, bool AExitConfirm, bool AOptions,
-                             bool AResults, bool AMissionSelect, bool ADifficultySelect) {
-    MainMenu = AMainMenu;
-    MissionRunning = AMission;
-    ExitConfirm = AExitConfirm;
-    Results = AResults;
-    OptionsScreen = AOptions;
-    SetOptionsPage(AOptions, false, false, false);
-    MissionSelect = AMissionSelect;
-    DifficultySelect = ADifficultySelect;
-    for (int32_t b = 1; b <= 5; ++b) {
-        SetWidgetVisible(Buttons[b], AMainMenu);
-        SetWidgetEnabled(Buttons[b], true);
-    }
-    SetWidgetVisible(Buttons[7], AExitConfirm);
-    SetWidgetVisible(Buttons[8], AExitConfirm);
-    for (int32_t b = 9; b <= 14; ++b)
-        SetWidgetVisible(Buttons[b], AOptions);
-    SetWidgetVisible(Buttons[18], AResults);
-    if (Profile.NoviceProgress > 10) Profile.NoviceProgress = 10;
-    if (Profile.ExpertProgress > 10) Profile.ExpertProgress = 10;
-    if (Difficulty == 0 || Difficulty == 1) {
-        // A negative progress read from a profile opens nothing.
-        const int32_t p = std::max<int32_t>(0, Difficulty == 0 ? int32_t(Profile.NoviceProgress)
-                                                               : Profile.ExpertProgress);
-        for (int32_t b = 19; b <= 28; ++b) {
-            const bool open = b <= 18 + p && AMissionSelect;
-            SetWidgetVisible(Buttons[b], open);
-            SetWidgetEnabled(Buttons[b], open);
-        }
-    }
-    SetWidgetVisible(Buttons[29], ADifficultySelect);
-    SetWidgetVisible(Buttons[30], ADifficultySelect);
-    if (EngineSoundOn && MissionRunning && MissionLoaded) PlaySound(*this, 5);
-    if (AResults) {
-        StopAllSounds();
-        SetWidgetVisible(Buttons[18], true);
-        DDService().FadeToColor(500, 0);
-        ResultsFadeIn = 1;
-    }
-}
-
-void TDGameEngine::SetOptionsPage(bool MainPage, bool Controls, bool Video, bool Sound) {
-    OptionsMainPage = MainPage;
-    ControlsPage = Controls;
-    VideoPage = Video;
-    SoundPage = Sound;
-    for (int32_t b = 9; b <= 14; ++b)
-        SetWidgetVisible(Buttons[b], MainPage);
-    SetWidgetVisible(Buttons[15], Controls || Sound || Video);
-    SetWidgetVisible(Buttons[16], Controls || Sound || Video);
-    for (int32_t c = 1; c <= 7; ++c) {
-        CheckBoxes[c].SetChecked(false);
-        SetWidgetVisible(CheckBoxes[c], Controls);
-    }
-    SetWidgetVisible(CheckBoxes[11], Sound);
-    SetWidgetVisible(CheckBoxes[12], Sound);
-    SetWidgetVisible(CheckBoxes[13], Video);
-    SetWidgetVisible(CheckBoxes[14], Video);
-    SetWidgetVisible(Sliders[1], Sound);
-    SetWidgetEnabled(Sliders[1], Sound);
+    ResetHowitzerTimers(*this);
 }
 
 void TDGameEngine::GoBack() {
     TDGameEngine& E = *this;
     bool skip2 = false;
     if ((MissionRunning || GameOver) && !Paused) {
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
         GameOver = false;
         skip2 = true;
     }
     if (!skip2 && MainMenu && MissionLoaded && !Paused && !NetGameRunning && !NetGameLoaded)
-        SetScreen(false, true, false, false, false, false, false);
+        SetScreen(Screen::Mission);
     if (MainMenu && NetGameLoaded && !NetGameRunning && !Paused) {
-        SetScreenNone(E);
+        E.SetScreen(Screen::None);
         NetGameRunning = true;
         return;
     }
     if (NetGameRunning && NetGameLoaded) {
         // The main menu of a running network game: going on would take the
         // same key press on to the exit confirmation.
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
         NetGameRunning = false;
         return;
     }
-    if (MainMenu && !MissionLoaded && !NetGameRunning)
-        SetScreen(false, false, true, false, false, false, false);
-    if (OptionsScreen) SetScreenMainMenu(E);
+    if (MainMenu && !MissionLoaded && !NetGameRunning) SetScreen(Screen::ExitConfirm);
+    if (OptionsScreen) E.SetScreen(Screen::MainMenu);
     if (GameMenu) {
-        SetScreenMainMenu(E);
-        ShowButtons(E, 31, 33, false);
+        E.SetScreen(Screen::MainMenu);
+        ShowButtons(E, button::New, button::Multiplayer, false);
         GameMenu = false;
     }
     if (MultiplayerMenu) {
-        SetScreenNone(E);
-        ShowButtons(E, 31, 33, true);
+        E.SetScreen(Screen::None);
+        ShowButtons(E, button::New, button::Multiplayer, true);
         GameMenu = true;
-        ShowButtons(E, 34, 35, false);
+        ShowButtons(E, button::Host, button::Join, false);
         MultiplayerMenu = false;
     }
     if (!NetGameRunning && (HostSetup || JoinSetup)) BackToMultiplayerMenu(E);
     if (MissionSelect) {
-        SetScreenNone(E);
-        ShowButtons(E, 31, 33, true);
+        E.SetScreen(Screen::None);
+        ShowButtons(E, button::New, button::Multiplayer, true);
         GameMenu = true;
     }
     if (Paused) Resume();
     if (Credits) {
         Credits = false;
-        SetScreenMainMenu(E);
+        E.SetScreen(Screen::MainMenu);
     }
     if (VideoPlaying) {
         VideoPlaying = false;
         if (ColorDepth == 8) DDService().RestorePalette();
-        switch (VideoReturn) {
-        case 0:
-            SetScreen(true, false, false, false, false, false, false);
-            break;
-        case 1:
-            SetScreen(false, true, false, false, false, false, false);
-            break;
-        case 2:
-            SetScreen(false, false, true, false, false, false, false);
-            break;
-        case 3:
-            SetScreen(false, false, false, true, false, false, false);
-            break;
-        case 4:
-            SetScreen(false, false, false, false, true, false, false);
-            break;
-        case 5:
-            SetScreen(false, false, false, false, false, true, false);
-            break;
-        case 6:
-            SetScreen(false, false, false, false, false, false, true);
-            break;
-        case 7:
+        if (const std::optional<Screen> next = VideoReturnScreen(VideoReturn))
+            SetScreen(*next);
+        else if (VideoReturn == 7)
             PlayerSelect = true;
-            break;
-        default:
-            break;
-        }
-        if (FrameLinks().MovieStop)
-            FrameLinks().MovieStop();
-        else
-            NotePendingStep("MovieStop");
+        MovieStop(E);
     }
     if (PlayerSelect) RestoreNameBoxes(E);
 }

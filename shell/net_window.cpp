@@ -11,7 +11,7 @@
 #include "engine/net_game.h"
 #include "platform/form.h"
 #include "platform/msgbox.h"
-#include "shell/engine.h"
+#include "engine/engine.h"
 
 #include <cstring>
 

@@ -1,8 +1,10 @@
 // The engine's side of the player list and the profiles, and the choice of a
 // player on the player selection.
 #include "display/log.h"
+#include "engine/engine.h"
+#include "engine/menus.h"
 #include "platform/text.h"
-#include "shell/engine.h"
+#include "shell/profiles.h"
 
 #include <string>
 
@@ -20,14 +22,16 @@ void TDGameEngine::SavePlayerList() {
 }
 
 void TDGameEngine::LoadProfile() {
-    ::LoadProfile(BaseDir, Profile, CheckBoxes[11].Checked, CheckBoxes[12].Checked);
+    ::LoadProfile(BaseDir, Profile, CheckBoxes[check_box::Sound].Checked,
+                  CheckBoxes[check_box::EngineSound].Checked);
     ActiveKeys = Profile.Keys;
     EditedKeys = ActiveKeys;
     KeysPending = true;
 }
 
 void TDGameEngine::SaveProfile() {
-    ::SaveProfile(BaseDir, Profile, CheckBoxes[11].Checked, CheckBoxes[12].Checked);
+    ::SaveProfile(BaseDir, Profile, CheckBoxes[check_box::Sound].Checked,
+                  CheckBoxes[check_box::EngineSound].Checked);
 }
 
 void TDGameEngine::CommitName(int32_t K, bool ByClick) {
@@ -64,7 +68,7 @@ void TDGameEngine::CommitName(int32_t K, bool ByClick) {
     PlayerSelect = false;
     if (found == 0) SavePlayerList();
     LoadProfile();
-    SetScreen(false, false, false, false, false, false, true);
+    SetScreen(Screen::DifficultySelect);
     NameEntry.clear();
     if (ByClick)
         WriteLog(0, "загрузка профиля завершена:" + plat::Cp1251ToUtf8(Profile.Name.Get()), LOG_OK);

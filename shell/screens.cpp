@@ -1,11 +1,14 @@
 // The menu, set-up, credits, results and game-over screens, each drawn in
 // every frame its flag is set.
+#include "battle/battle.h"
 #include "display/dd_service.h"
 #include "display/log.h"
-#include "shell/engine.h"
+#include "display/sound_items.h"
+#include "engine/engine.h"
+#include "engine/menus.h"
+#include "engine/sound_posting.h"
 #include "shell/frame.h"
 #include "shell/key_names.h"
-#include "shell/menus.h"
 
 using namespace plat;
 
@@ -13,15 +16,11 @@ namespace {
 
 const TRect kFullScreen{0, 0, 640, 480};
 
-void StopSound(TDGameEngine& E, WPARAM Item) {
-    PostMessage(E.WindowHandle, WM_STOPSOUND, Item, 0);
-}
-
 // The menus are quiet: the engine's hum stops while one is up.
 void EngineSoundsOff(TDGameEngine& E) {
     if (!E.EngineSoundOn) return;
-    StopSound(E, 5);
-    StopSound(E, 13);
+    PostStopSound(E, sound::EngineIdle);
+    PostStopSound(E, sound::EngineRun);
 }
 
 void Background(TDGameEngine& E) {
@@ -73,7 +72,7 @@ void StepButtonFrame(const TDButton& B, bool Minus) {
 void StepButtons(TDGameEngine& E, int32_t First, int32_t Last) {
     for (int32_t k = First; k <= Last; ++k)
         StepButtonFrame(E.Buttons[k], (k - First) % 2 == 0);
-    const int32_t y = E.Buttons[38].CaptionY - 1;
+    const int32_t y = E.Buttons[button::ModelPrev].CaptionY - 1;
     for (int32_t k = First; k <= Last; ++k)
         Text(E, E.Buttons[k].CaptionX, y, (k - First) % 2 == 0 ? "-" : "+");
 }
@@ -87,9 +86,9 @@ void Selector(const TDSprite& S, uint8_t Surface) {
 void SetupCommon(TDGameEngine& E, std::string_view Title) {
     EngineSoundsOff(E);
     Background(E);
-    const TDWindow& w = E.Windows[11];
+    const TDWindow& w = E.Windows[window::MultiplayerSetup];
     E.DrawWindow(w);
-    Buttons(E, 36, 37);
+    Buttons(E, button::Start, button::SetupCancel);
     Text(E, w.X + 320, w.Y + 5, Title);
     Text(E, w.X + 50, w.Y + 30, "MODEL");
     SelectorFrame(Rect(w.X + 30, w.Y + 50, w.X + 111, w.Y + 131));
@@ -101,25 +100,18 @@ void JoinNetworkGame(TDGameEngine& E) {
     E.NetGameRunning = true;
     E.Net.ClientConnected = false;
     E.Net.IsHost = false;
-    const TDFrameLinks& L = FrameLinks();
-    if (L.SetScreen)
-        L.SetScreen(E, false, false, false, false, false, false, false);
-    else
-        E.SetScreen(false, false, false, false, false, false, false);
-    if (L.LoadNetworkLevel)
-        L.LoadNetworkLevel(E, E.Net.NetMap, E.Net.NetGameType);
-    else
-        NoteEngineStep("pending: LoadNetworkLevel");
-    for (int32_t k = 36; k <= 37; ++k) {
+    E.SetScreen(Screen::None);
+    LoadNetworkLevel(E, E.Net.NetMap, E.Net.NetGameType);
+    for (int32_t k = button::Start; k <= button::SetupCancel; ++k) {
         SetWidgetVisible(E.Buttons[k], false);
         SetWidgetEnabled(E.Buttons[k], true);
     }
-    if (E.EditBoxes[7].Editing) E.Net.HostAddress = E.AddressEntry;
-    for (int32_t k = 38; k <= 41; ++k)
+    if (E.EditBoxes[edit_box::HostAddress].Editing) E.Net.HostAddress = E.AddressEntry;
+    for (int32_t k = button::ModelPrev; k <= button::MapNext; ++k)
         SetWidgetVisible(E.Buttons[k], false);
-    for (int32_t k = 15; k <= 17; ++k)
+    for (int32_t k = check_box::AllVsAll; k <= check_box::DirectConnect; ++k)
         SetWidgetVisible(E.CheckBoxes[k], false);
-    SetWidgetVisible(E.EditBoxes[7], false);
+    SetWidgetVisible(E.EditBoxes[edit_box::HostAddress], false);
 }
 
 std::string_view Switch(bool On) {
@@ -137,39 +129,39 @@ void DrawBackgroundPlanes(TDGameEngine& E) {
 namespace screens {
 
 void MainMenu(TDGameEngine& E) {
-    Menu(E, 1, 1, 5);
+    Menu(E, window::MainMenu, button::MainMenuFirst, button::MainMenuLast);
 }
 void GameMenu(TDGameEngine& E) {
-    Menu(E, 9, 31, 33);
+    Menu(E, window::GameMenu, button::New, button::Multiplayer);
 }
 void MultiplayerMenu(TDGameEngine& E) {
-    Menu(E, 10, 34, 35);
+    Menu(E, window::MultiplayerMenu, button::Host, button::Join);
 }
 void DifficultySelect(TDGameEngine& E) {
-    Menu(E, 8, 29, 30);
+    Menu(E, window::Difficulty, button::Novice, button::Expert);
 }
 
 void HostSetup(TDGameEngine& E) {
     SetupCommon(E, " :: SERVER");
-    const TDWindow& w = E.Windows[11];
+    const TDWindow& w = E.Windows[window::MultiplayerSetup];
     Text(E, w.X + 165, w.Y + 30, "MAP");
     SelectorFrame(Rect(w.X + 150, w.Y + 50, w.X + 231, w.Y + 131));
     Selector(E.MapSelector, kMapsSurface);
     Text(E, w.X + 30, w.Y + 170, "GAME TYPE");
-    E.CheckBoxes[15].SetChecked(true);
-    E.DrawCheckBox(E.CheckBoxes[15]);
-    StepButtons(E, 38, 41);
+    E.CheckBoxes[check_box::AllVsAll].SetChecked(true);
+    E.DrawCheckBox(E.CheckBoxes[check_box::AllVsAll]);
+    StepButtons(E, button::ModelPrev, button::MapNext);
     VersionText(E);
 }
 
 void JoinSetup(TDGameEngine& E) {
     SetupCommon(E, " :: CLIENT");
-    const TDWindow& w = E.Windows[11];
-    StepButtons(E, 38, 39);
-    E.CheckBoxes[17].SetChecked(true);
-    E.DrawCheckBox(E.CheckBoxes[17]);
+    const TDWindow& w = E.Windows[window::MultiplayerSetup];
+    StepButtons(E, button::ModelPrev, button::ModelNext);
+    E.CheckBoxes[check_box::DirectConnect].SetChecked(true);
+    E.DrawCheckBox(E.CheckBoxes[check_box::DirectConnect]);
     Text(E, w.X + 40, w.Y + 202, "HOST :");
-    TDEditBox& address = E.EditBoxes[7];
+    TDEditBox& address = E.EditBoxes[edit_box::HostAddress];
     if (address.Editing) address.SetText(E.AddressEntry.empty() ? "127.0.0.1" : E.AddressEntry);
     E.DrawEditBox(address);
     VersionText(E);
@@ -201,7 +193,7 @@ void AuthorScreen(TDGameEngine& E) {
 void PlayerSelect(TDGameEngine& E) {
     EngineSoundsOff(E);
     Background(E);
-    E.DrawWindow(E.Windows[6]);
+    E.DrawWindow(E.Windows[window::PlayerSelect]);
     for (int32_t k = 1; k <= 6; ++k) {
         TDEditBox& box = E.EditBoxes[k];
         if (box.Editing)
@@ -215,24 +207,24 @@ void PlayerSelect(TDGameEngine& E) {
 void MissionSelect(TDGameEngine& E) {
     EngineSoundsOff(E);
     Background(E);
-    E.DrawWindow(E.Windows[7]);
+    E.DrawWindow(E.Windows[window::LevelSelect]);
     TDPlayerProfile& p = E.Profile;
     if (p.NoviceProgress > 10) p.NoviceProgress = 10;
     if (p.ExpertProgress > 10) p.ExpertProgress = 10;
     const int32_t progress = E.Difficulty == 0   ? p.NoviceProgress
                              : E.Difficulty == 1 ? p.ExpertProgress
                                                  : 0;
-    Buttons(E, 19, 18 + progress);
+    Buttons(E, button::FirstMission, button::FirstMission - 1 + progress);
     VersionText(E);
 }
 
 void Options(TDGameEngine& E) {
-    if (E.EngineSoundOn) StopSound(E, 5);
+    if (E.EngineSoundOn) PostStopSound(E, sound::EngineIdle);
     Background(E);
-    E.DrawWindow(E.Windows[3]);
-    if (E.OptionsMainPage) Buttons(E, 9, 14);
+    E.DrawWindow(E.Windows[window::Options]);
+    if (E.OptionsMainPage) Buttons(E, button::OptionsFirst, button::OptionsLast);
     if (E.ControlsPage) {
-        E.DrawButton(E.Buttons[16]);
+        E.DrawButton(E.Buttons[button::PageBack]);
         const TDKeyBindings& k = E.EditedKeys;
         const int32_t keys[7] = {k.Up, k.Down, k.Left, k.Right, k.Fire, k.ChangeWeapon, k.Briefing};
         for (int32_t row = 1; row <= 7; ++row) {
@@ -244,57 +236,53 @@ void Options(TDGameEngine& E) {
             E.DrawCheckBox(E.CheckBoxes[row]);
     }
     if (E.SoundPage) {
-        E.DrawButton(E.Buttons[16]);
-        TDCheckBox& sound = E.CheckBoxes[11];
-        TDCheckBox& engine = E.CheckBoxes[12];
+        E.DrawButton(E.Buttons[button::PageBack]);
+        TDCheckBox& sound = E.CheckBoxes[check_box::Sound];
+        TDCheckBox& engine = E.CheckBoxes[check_box::EngineSound];
         sound.SetCaption(std::string(OptionLabel(11)).append(Switch(sound.Checked)));
         engine.SetCaption(std::string(OptionLabel(12)).append(Switch(engine.Checked)));
         E.DrawCheckBox(sound);
         E.DrawCheckBox(engine);
-        E.DrawProgressBar(E.Sliders[1]);
+        E.DrawProgressBar(E.Sliders[slider::Volume]);
         Text(E, 115, 269, "-  volume  +");
     }
     if (E.VideoPage) {
-        E.DrawButton(E.Buttons[16]);
+        E.DrawButton(E.Buttons[button::PageBack]);
         Text(E, 120, 190, "Color depth");
-        if (E.CheckBoxes[13].Hover || E.CheckBoxes[14].Hover) {
+        if (E.CheckBoxes[check_box::Depth8].Hover || E.CheckBoxes[check_box::Depth16].Hover) {
             Text(E, 250, 210, "after change mode, game must");
             Text(E, 250, 225, "restart !");
         }
-        E.DrawCheckBox(E.CheckBoxes[13]);
-        E.DrawCheckBox(E.CheckBoxes[14]);
+        E.DrawCheckBox(E.CheckBoxes[check_box::Depth8]);
+        E.DrawCheckBox(E.CheckBoxes[check_box::Depth16]);
     }
     VersionText(E);
 }
 
 void Results(TDGameEngine& E) {
     DDService().DrawResource(kStatisticSurface, kFullScreen, kFullScreen, 0);
-    const TDFrameLinks& L = FrameLinks();
-    if (L.DrawDebriefing)
-        L.DrawDebriefing(E, E.Mission, 1);
-    else
-        NoteEngineStep("pending: DrawDebriefing");
+    DrawDebriefing(E, E.Mission, 1);
     Text(E, 20, 190, "   Remains  :");
     for (const TDResultsRow& row : ResultsRows(E, ReadBattle(E))) {
         Text(E, 20, row.Y, row.Label);
         Text(E, 450, row.Y, row.Value);
     }
-    E.DrawButton(E.Buttons[18]);
-    StopSound(E, 13);
-    StopSound(E, 5);
+    E.DrawButton(E.Buttons[button::Next]);
+    PostStopSound(E, sound::EngineRun);
+    PostStopSound(E, sound::EngineIdle);
     if (E.CursorSprite().GetFrameIndex() != 0) E.CursorSprite().SetFrameIndex(0);
     RunFadeInLatch(E.ResultsFadeIn);
 }
 
 void GameOver(TDGameEngine& E) {
-    const TDFrameLinks& L = FrameLinks();
-    if (L.HaltLocalTank)
-        L.HaltLocalTank(E);
-    else
-        NoteEngineStep("pending: HaltLocalTank");
+    if (TDPlayerTank* tank = LocalTank(E)) {
+        tank->SetMoveDirection(0);
+        tank->SetStepDX(0);
+        tank->SetStepDY(0);
+    }
     DrawBackgroundPlanes(E);
-    StopSound(E, 13);
-    StopSound(E, 5);
+    PostStopSound(E, sound::EngineRun);
+    PostStopSound(E, sound::EngineIdle);
     const int32_t f = E.GameOverFrame;
     DDService().DrawResource(kGameOverSurface, Rect(150, 100, 500, 131),
                              Rect(1, 33 * f + 1, 351, 33 * f + 32), 0);
@@ -309,21 +297,16 @@ void GameOver(TDGameEngine& E) {
         E.GameOverFrame = 0;
     }
     if (!E.MissionEvents[1].Done2) return;
-    const auto message = [&](int32_t Msg) {
-        if (L.DrawMissionMessage)
-            L.DrawMissionMessage(E, E.Mission, Msg);
-        else
-            NoteEngineStep("pending: DrawMissionMessage");
-    };
-    if (E.Mission == 1 && ReadBattle(E).SupportHowitzerWreck) message(4);
-    if (E.Mission == 8 && ReadBattle(E).LabDestroyed) message(8);
-    if (E.Mission == 9 && E.MsgTimer == 0) message(1);
+    const TDBattleTally tally = ReadBattleTally(E);
+    if (E.Mission == 1 && tally.SupportHowitzerWreck) DrawMissionMessage(E, E.Mission, 4);
+    if (E.Mission == 8 && tally.LabDestroyed) DrawMissionMessage(E, E.Mission, 8);
+    if (E.Mission == 9 && E.MsgTimer == 0) DrawMissionMessage(E, E.Mission, 1);
 }
 
 void ExitConfirm(TDGameEngine& E) {
     Background(E);
-    E.DrawWindow(E.Windows[2]);
-    Buttons(E, 7, 8);
+    E.DrawWindow(E.Windows[window::QuitToSystem]);
+    Buttons(E, button::Yes, button::No);
 }
 
 } // namespace screens

@@ -1,6 +1,6 @@
 #include "engine/net_game.h"
 
-#include "shell/engine.h"
+#include "engine/engine.h"
 #include "tests/support/fixtures.h"
 
 #include <gtest/gtest.h>

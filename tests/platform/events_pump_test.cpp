@@ -1,4 +1,4 @@
-#include "platform/events_sdl.h"
+#include "platform/event_pump.h"
 #include "platform/keys.h"
 #include "tests/support/fixtures.h"
 

@@ -34,15 +34,12 @@ TEST_F(EngineInitTest, StepsRunInOrderWithThePendingOnesInTheirPlaces) {
         "game-over strip",
         "window",
         "start table",
-        "pending: start table",
         "settings",
         "menu modules",
         "display",
         "start-up sound",
         "unit counts",
-        "pending: start table counts",
         "player tank",
-        "pending: player tank",
         "idle not done",
         "clear screen",
         "key bindings",
@@ -55,10 +52,8 @@ TEST_F(EngineInitTest, StepsRunInOrderWithThePendingOnesInTheirPlaces) {
         "no credits",
         "game options",
         "movie",
-        "pending: movie player",
         "logo video",
         "network players",
-        "pending: network players",
         "selectors",
         "tank templates",
         "player surfaces",
@@ -67,6 +62,10 @@ TEST_F(EngineInitTest, StepsRunInOrderWithThePendingOnesInTheirPlaces) {
         "send buffer",
     };
     EXPECT_EQ(steps, expected);
+    // The start table of level 9 and the local tank of level 1, in the
+    // steps' order.
+    EXPECT_EQ(battle_testing::Battle().Calls,
+              (std::vector<std::string>{"LoadUnitsFile 9", "SetupPlayerTank 1"}));
 }
 
 TEST_F(EngineInitTest, StartUpFromTheSampleDataLeavesTheFirstFrameReady) {

@@ -10,56 +10,14 @@ using frame_testing::FrameTest;
 
 class Frame : public FrameTest {
 protected:
-    // Every link records its call, so the test sees the frame's order.
-    void RecordLinks() {
-        TDFrameLinks& L = FrameLinks();
-        L.ProcessGameLogic = [this](TDGameEngine&) { Note("ProcessGameLogic"); };
-        L.UpdateScreenPositions = [this](TDGameEngine&) { Note("UpdateScreenPositions"); };
-        L.DrawScene = [this](TDGameEngine&) { Note("DrawScene"); };
-        L.DrawHud = [this](TDGameEngine&) { Note("DrawHud"); };
-        L.DrawBriefingPage = [this](TDGameEngine&, int32_t m, int32_t p) {
-            Note("DrawBriefingPage " + std::to_string(m) + " " + std::to_string(p));
-        };
-        L.DrawOrdersOverlay = [this](TDGameEngine&) { Note("DrawOrdersOverlay"); };
-        L.RunMissionScript = [this](TDGameEngine&, int32_t m) {
-            Note("RunMissionScript " + std::to_string(m));
-        };
-        L.DrawDebriefing = [this](TDGameEngine&, int32_t m, int32_t p) {
-            Note("DrawDebriefing " + std::to_string(m) + " " + std::to_string(p));
-        };
-        L.DrawMissionMessage = [this](TDGameEngine&, int32_t m, int32_t msg) {
-            Note("DrawMissionMessage " + std::to_string(m) + " " + std::to_string(msg));
-        };
-        L.HaltLocalTank = [this](TDGameEngine&) { Note("HaltLocalTank"); };
-        L.ProcessInput = [this](TDGameEngine&) { Note("ProcessInput"); };
-        L.FollowCamera = [this](TDGameEngine&) { Note("FollowCamera"); };
-        L.SetScreen = [this](TDGameEngine&, bool a, bool b, bool c, bool d, bool e, bool f,
-                             bool g) {
-            std::string s = "SetScreen ";
-            for (bool v : {a, b, c, d, e, f, g})
-                s += v ? '1' : '0';
-            Note(s);
-        };
-        L.LoadNetworkLevel = [this](TDGameEngine&, uint8_t map, uint8_t type) {
-            Note("LoadNetworkLevel " + std::to_string(map) + " " + std::to_string(type));
-        };
-        L.MovieSetFileName = [this](const std::string& name) { Note("MovieSetFileName " + name); };
-        L.MoviePlay = [this] {
-            Note("MoviePlay");
-            moviePlaying = movieRuns;
-        };
-        L.MovieStop = [this] {
-            Note("MovieStop");
-            moviePlaying = false;
-        };
-        L.MoviePlaying = [this] { return moviePlaying; };
-        UseBattle(battle);
-    }
+    // The recorder sees the battle's and the movie's calls in the frame's
+    // order; the shell's own steps show in the engine's flags.
+    void RecordLinks() { calls.clear(); }
 
     size_t Presents() const { return presenter->stats.presents; }
 
-    bool movieRuns = false; // a started movie keeps playing until stopped
-    bool moviePlaying = false;
+    bool& movieRuns = battle_testing::Battle().MovieRuns; // a started movie plays until stopped
+    bool& moviePlaying = battle_testing::Battle().MoviePlaying;
 };
 
 TEST_F(Frame, StepsRunInTheirFixedOrderWhateverFlagsAreSet) {
@@ -76,22 +34,16 @@ TEST_F(Frame, StepsRunInTheirFixedOrderWhateverFlagsAreSet) {
     engine->PlayVideo("lv03.dat", 1, 4, 5);
     engine->RunFrame();
     const std::vector<std::string> expected = {
-        "ProcessGameLogic",
-        "UpdateScreenPositions",
-        "DrawScene",
-        "DrawHud",
-        "RunMissionScript 3",
-        "DrawOrdersOverlay",
-        "DrawDebriefing 3 1",
-        "HaltLocalTank",
-        "MovieSetFileName " + base + "data\\gfx\\vf\\lv03.dat",
-        "MoviePlay",
-        "SetScreen 0000100", // the video ended at once: on to the results
-        "MovieStop",
-        "ProcessInput",
+        "ProcessGameLogic",   "UpdateScreenPositions",
+        "DrawScene",          "DrawHud",
+        "RunMissionScript 3", "DrawOrdersOverlay",
+        "DrawDebriefing 3 1", "MovieSetFileName " + base + "data\\gfx\\vf\\lv03.dat",
+        "MoviePlay",          "MovieStop",
         // no camera while the game-over strip is up
     };
     EXPECT_EQ(calls, expected);
+    EXPECT_TRUE(engine->Results); // the video ended at once: on to the results
+    EXPECT_FALSE(engine->MissionRunning);
     EXPECT_TRUE(pending.empty()) << pending.front();
 }
 
@@ -132,7 +84,7 @@ TEST_F(Frame, APausedMissionShowsItsBriefingAndTheCameraFollowsALiveTank) {
     engine->BriefingPage = 2;
     engine->RunFrame();
     const std::vector<std::string> expected = {"DrawBriefingPage 7 2", "RunMissionScript 7",
-                                               "ProcessInput", "FollowCamera"};
+                                               "FollowCamera"};
     EXPECT_EQ(calls, expected);
 
     // A dead tank or a fade still running holds the camera.
@@ -142,7 +94,7 @@ TEST_F(Frame, APausedMissionShowsItsBriefingAndTheCameraFollowsALiveTank) {
         UseBattle(battle);
         dd.FadeDone = fadeDone;
         engine->RunFrame();
-        EXPECT_EQ(calls.back(), "ProcessInput") << health << " " << fadeDone;
+        EXPECT_EQ(calls.back(), "RunMissionScript 7") << health << " " << fadeDone;
     }
 }
 
@@ -152,9 +104,11 @@ TEST_F(Frame, ANetworkGameRunsTheBattleOnlyAndNamesAFaultInIt) {
     engine->OrdersOverlay = true;
     engine->RunFrame();
     EXPECT_EQ(calls, (std::vector<std::string>{"ProcessGameLogic", "UpdateScreenPositions",
-                                               "DrawScene", "DrawHud", "ProcessInput"}));
+                                               "DrawScene", "DrawHud"}));
 
-    FrameLinks().DrawScene = [](TDGameEngine&) { throw std::runtime_error("tank 3 lost"); };
+    battle_testing::Battle().Actions["DrawScene"] = [](TDGameEngine&) {
+        throw std::runtime_error("tank 3 lost");
+    };
     const size_t presents = Presents();
     try {
         engine->RunFrame();
@@ -246,7 +200,8 @@ TEST_F(Frame, NoCursorAndNoFlipWhileAVideoPlays) {
     presenter->recording = true;
     engine->RunFrame();
     EXPECT_FALSE(engine->VideoPlaying);
-    EXPECT_EQ(calls, (std::vector<std::string>{"SetScreen 0000100", "MovieStop", "ProcessInput"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"MovieStop"}));
+    EXPECT_TRUE(engine->Results);
     EXPECT_EQ(Presents(), presents + 1);
     ASSERT_EQ(presenter->frames.size(), 1u);
     int cursor = 0;
@@ -302,27 +257,33 @@ TEST_F(Frame, StartUpVideosLeadToThePlayerSelection) {
 
 TEST_F(Frame, EveryReturnStateLeadsToItsScreen) {
     RecordLinks();
+    using Flag = bool TDGameEngine::*;
     const struct {
         int32_t Return;
-        const char* Call;
-    } cases[] = {{0, "SetScreen 1000000"},
-                 {1, "SetScreen 0100000"},
-                 {2, "SetScreen 0010000"},
-                 {3, "SetScreen 0001000"},
-                 {4, "SetScreen 0000100"},
-                 {5, "SetScreen 0000010"},
-                 {6, "SetScreen 0000001"},
+        Flag Screen;
+    } cases[] = {{0, &TDGameEngine::MainMenu},
+                 {1, &TDGameEngine::MissionRunning},
+                 {2, &TDGameEngine::ExitConfirm},
+                 {3, &TDGameEngine::OptionsScreen},
+                 {4, &TDGameEngine::Results},
+                 {5, &TDGameEngine::MissionSelect},
+                 {6, &TDGameEngine::DifficultySelect},
                  {8, nullptr},
                  {-1, nullptr}};
+    const Flag all[] = {&TDGameEngine::MainMenu,        &TDGameEngine::MissionRunning,
+                        &TDGameEngine::ExitConfirm,     &TDGameEngine::OptionsScreen,
+                        &TDGameEngine::Results,         &TDGameEngine::MissionSelect,
+                        &TDGameEngine::DifficultySelect};
     for (const auto& c : cases) {
+        engine->SetScreen(Screen::None);
         calls.clear();
         engine->PlayVideo("x.dat", 1, c.Return, 3);
         engine->RunFrame();
-        std::vector<std::string> expected = {"MovieSetFileName " + base + "data\\gfx\\vf\\x.dat",
-                                             "MoviePlay"};
-        if (c.Call) expected.push_back(c.Call);
-        expected.insert(expected.end(), {"MovieStop", "ProcessInput"});
+        const std::vector<std::string> expected = {
+            "MovieSetFileName " + base + "data\\gfx\\vf\\x.dat", "MoviePlay", "MovieStop"};
         EXPECT_EQ(calls, expected) << c.Return;
+        for (Flag f : all)
+            EXPECT_EQ((*engine).*f, f == c.Screen) << c.Return;
         EXPECT_FALSE(engine->PlayerSelect);
     }
 }
@@ -597,20 +558,84 @@ TEST_F(Frame, AConnectedClientStartsTheNetworkGameFromTheJoinSetup) {
     for (int k : {15, 16, 17})
         EXPECT_FALSE(engine->CheckBoxes[k].Visible) << k;
     EXPECT_FALSE(engine->EditBoxes[7].Visible);
-    EXPECT_EQ(calls[0], "SetScreen 0000000");
-    EXPECT_EQ(calls[1], "LoadNetworkLevel 4 0");
+    EXPECT_EQ(calls, (std::vector<std::string>{"LoadNetworkLevel 4 0"}));
+    EXPECT_FALSE(engine->MainMenu);
+    EXPECT_FALSE(engine->MissionRunning);
 }
 
-TEST_F(Frame, PendingModulesAreNotedAndAVideoEndsAtOnce) {
+TEST_F(Frame, TheBattleIsCalledDirectlyAndAVideoEndsAtOnce) {
     engine->MissionRunning = true;
     engine->PlayVideo("lv01.dat", 1, 4, 3);
     engine->RunFrame();
     EXPECT_FALSE(engine->VideoPlaying);
     // The menu controller is there: the video's end leads to the results.
     EXPECT_TRUE(engine->Results);
-    for (const char* step :
-         {"ReadBattle", "ProcessGameLogic", "DrawScene", "RunMissionScript", "MoviePlay"})
-        EXPECT_NE(std::find(pending.begin(), pending.end(), step), pending.end()) << step;
+    for (const char* step : {"ProcessGameLogic", "DrawScene", "RunMissionScript 1", "MoviePlay"})
+        EXPECT_NE(std::find(calls.begin(), calls.end(), step), calls.end()) << step;
+    EXPECT_TRUE(pending.empty()) << pending.front();
+}
+
+} // namespace
+
+namespace {
+
+using frame_testing::FrameTest;
+
+// The frame reads the engine's own local tank, as the input step drives it:
+// the cursor and its ready signal, the camera, the results and the halt at
+// game over all follow PlayerTanks[1].
+TEST_F(FrameTest, TheFrameReadsTheEnginesLocalTank) {
+    TDPlayerTank& tank = engine->PlayerTanks[1];
+    tank.Weapons[1].Owned = true;
+    tank.Weapons[1].Ready = true;
+    tank.Weapons[1].Ammo = 7;
+    tank.Weapons[3].Ammo = 2;
+    tank.CurrentWeapon = 1;
+    tank.MainGunReady = true;
+    tank.Shells = 12;
+    tank.Health = 70;
+    engine->MissionLoaded = true;
+    engine->MissionRunning = true;
+    dd.FadeDone = true;
+    engine->RunFrame();
+    EXPECT_EQ(Posted(WM_PLAYSOUND), (std::vector<plat::WPARAM>{23}));
+    EXPECT_EQ(engine->CursorSprite().GetFrameIndex(), 3); // loaded, weapon 1 ready
+    EXPECT_EQ(calls.back(), "FollowCamera");
+
+    // Out of shells the gun is not loaded.
+    tank.Shells = 0;
+    engine->RunFrame();
+    EXPECT_EQ(engine->CursorSprite().GetFrameIndex(), 5);
+
+    engine->Mission = 4;
+    const TDBattleReadout read = ReadBattle(*engine);
+    const auto rows = ResultsRows(*engine, read);
+    const auto row = [&rows](int32_t y) {
+        return std::find_if(rows.begin(), rows.end(),
+                            [y](const TDResultsRow& r) { return r.Y == y; })
+            ->Value;
+    };
+    EXPECT_EQ(row(280), "  : 7");
+    EXPECT_EQ(row(300), "  : 2");
+    EXPECT_EQ(row(340), "  : 70%");
+
+    // The game over halts it.
+    tank.SetMoveDirection(1);
+    tank.SetStepDX(3);
+    tank.SetStepDY(-2);
+    engine->MissionRunning = false;
+    engine->GameOver = true;
+    calls.clear();
+    engine->RunFrame();
+    EXPECT_EQ(tank.GetMoveDirection(), 0);
+    EXPECT_EQ(tank.GetStepDX(), 0);
+    EXPECT_EQ(tank.GetStepDY(), 0);
+    // A dead tank holds the camera.
+    engine->GameOver = false;
+    tank.Health = 0;
+    calls.clear();
+    engine->RunFrame();
+    EXPECT_TRUE(calls.empty()) << calls.front();
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // An engine started from the sample data on the headless display, with the
-// menu graphics loaded and the frame's links to the modules still to come
-// recorded in the order the frame calls them.
+// menu graphics loaded and the battle's operations recorded in the order the
+// frame calls them.
 #pragma once
-#include "shell/engine.h"
+#include "engine/engine.h"
 #include "shell/frame.h"
 #include "tests/display/dd_fixture.h"
+#include "tests/support/battle_recorder.h"
 
 #include <memory>
 #include <string>
@@ -17,7 +18,7 @@ protected:
     void SetUp() override {
         ServiceTest::SetUp();
         SetEngine(engine.get());
-        FrameLinks() = {};
+        battle_testing::Reset();
         SetEngineStepObserver([this](std::string_view step) {
             if (step.rfind("pending: ", 0) == 0) pending.emplace_back(step.substr(9));
         });
@@ -27,21 +28,33 @@ protected:
         engine->CursorSprite().SetFrameIndex(0);
         app->ProcessMessages();
         pending.clear();
+        calls.clear();
     }
     void TearDown() override {
         SetEngineStepObserver(nullptr);
-        FrameLinks() = {};
+        battle_testing::Reset();
         SetEngine(nullptr);
         ServiceTest::TearDown();
     }
 
-    // Records a call of a link by name.
-    void Note(const std::string& what) { calls.push_back(what); }
-
-    // The battle every link reads.
+    // The battle the frame reads: the local tank's fields and what the
+    // battle answers.
     void UseBattle(const TDBattleReadout& b) {
         battle = b;
-        FrameLinks().ReadBattle = [this](TDGameEngine&) { return battle; };
+        engine->MissionLoaded = true; // a level is loaded: the tank is there
+        TDPlayerTank& tank = engine->PlayerTanks[1];
+        tank.MainGunReady = b.MainGunLoaded;
+        tank.Shells = uint16_t(b.MainGunLoaded && b.Shells == 0 ? 1 : b.Shells);
+        tank.Weapons[1].Owned = b.HasWeapon1;
+        for (uint8_t w = 1; w <= 9; ++w)
+            tank.Weapons[w].Ammo = uint16_t(b.WeaponAmmo[w]);
+        // The current weapon in a slot the readout has no count for.
+        tank.CurrentWeapon = 10;
+        tank.Weapons[10].Ready = b.WeaponReady;
+        tank.Weapons[10].Ammo = uint16_t(b.CurrentWeaponAmmo);
+        tank.Health = b.Health;
+        battle_testing::Battle().Tally = {b.TankCount, b.TowerCount, b.SupportHowitzerWreck,
+                                          b.LabDestroyed};
     }
 
     // The items of the sound commands `message` posted since the last look
@@ -59,7 +72,8 @@ protected:
 
     std::unique_ptr<TDGameEngine> engine = std::make_unique<TDGameEngine>();
     std::vector<std::string> pending;
-    std::vector<std::string> calls;
+    // The battle's calls, in order.
+    std::vector<std::string>& calls = battle_testing::Battle().Calls;
     TDBattleReadout battle;
 };
 

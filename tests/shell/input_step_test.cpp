@@ -1,5 +1,5 @@
 // The frame's input step over a real input component fed key and mouse
-// events, with a stand-in for the local tank or with the engine's own.
+// events, driving the engine's local tank.
 #include "platform/input.h"
 #include "shell/menu_controller.h"
 #include "tests/shell/menu_controller_fixture.h"
@@ -29,43 +29,26 @@ protected:
         engine->ActiveKeys = DefaultKeyBindings();
         engine->KeysPending = true;
     }
+    // Frames of the input step; fired counts those in which the tank was
+    // told to fire its main gun.
     void Frames(int n) {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            engine->Net.NetFired = false;
             engine->ProcessInput();
+            fired += engine->Net.NetFired;
+        }
     }
-    // A fake local tank whose every call is counted.
+    // The engine's local tank, set up as the level set-up builds it, with
+    // weapon 1 and a mission loaded.
     void WithTank() {
-        auto& L = ControllerLinks();
-        L.LocalTank = [this](TDGameEngine&) { return &tank; };
-        L.HasWeapon = [this](TDGameEngine&, int32_t w) { return w >= 1 && w <= 5 && owned[w]; };
-        L.GetWeaponAmmo = [](TDGameEngine&, int32_t) { return 10; };
-        L.SelectWeapon = [this](TDGameEngine&, int32_t w) {
-            if (owned[w]) tank.CurrentWeapon = int8_t(w);
-        };
-        L.WeaponProjectileActive = [this](TDGameEngine&) { return inFlight; };
-        L.Fire = [this](TDGameEngine&, int32_t, int32_t, int32_t which) { ++fired[which]; };
-        L.TakeFired = [](TDGameEngine&) { return false; };
-        L.WeaponFiring = [](TDGameEngine&) { return true; };
-        L.Drive = [this](TDGameEngine&, uint8_t flags) { drives.push_back(flags); };
-        L.MineCount = [](TDGameEngine&, int32_t) { return 0; };
-        // The stand-in is a bare record: nothing may aim, move or collide it.
-        L.AimAt = [](TDGameEngine&, int32_t, int32_t) {};
-        L.TankInMotion = [](TDGameEngine&) { return false; };
-        L.PickUpItem = [](TDGameEngine&, int32_t) {};
-        L.RadarCheck = [](TDGameEngine&, int32_t) {};
-        L.PickUpMine = [](TDGameEngine&, int32_t) {};
-        tank.Health = 100;
-        tank.CurrentWeapon = 1;
+        SetUpLocalTank();
         engine->MissionRunning = true;
         engine->MissionLoaded = true;
     }
 
     plat::InputComponent input;
-    TDPlayerTank tank;
-    bool owned[6] = {false, true, false, false, false, false};
-    bool inFlight = false;
-    int fired[2] = {0, 0};
-    std::vector<uint8_t> drives;
+    TDPlayerTank& tank = engine->PlayerTanks[1];
+    int fired = 0;
 };
 
 TEST_F(InputStepTest, ChangedBindingsReachTheInputComponentOnTheNextFrame) {
@@ -83,7 +66,7 @@ TEST_F(InputStepTest, ChangedBindingsReachTheInputComponentOnTheNextFrame) {
 }
 
 TEST_F(InputStepTest, HeldEscGoesBackOncePerPress) {
-    engine->SetScreen(false, false, false, true, false, false, false);
+    engine->SetScreen(Screen::Options);
     input.KeyEvent(27, true);
     Frames(3);
     // A second Esc on the main menu would have opened the exit confirmation.
@@ -123,7 +106,7 @@ TEST_F(InputStepTest, TheThreeKeyChordOpensTheHiddenCredits) {
 }
 
 TEST_F(InputStepTest, TheVolumeFileIsWrittenOnlyWhenTheSliderMoves) {
-    engine->SetScreen(false, false, false, true, false, false, false);
+    engine->SetScreen(Screen::Options);
     engine->SetOptionsPage(false, false, false, true);
     const std::filesystem::path ini = data.path() / "CONFIG" / "config.ini";
     TDProgressBar& slider = engine->Sliders[1];
@@ -157,57 +140,57 @@ TEST_F(InputStepTest, HeldFireKeyFiresOnceAndHeldMouseFiresEveryFrame) {
     input.Keys(InputButton(22))[1] = 17;
     input.KeyEvent(17, true);
     Frames(3);
-    EXPECT_EQ(fired[0], 1);
-    EXPECT_TRUE(engine->Net.NetFired);
+    EXPECT_EQ(fired, 1);
     input.KeyEvent(17, false);
     input.MouseButtonEvent(0, true);
     Frames(3);
-    EXPECT_EQ(fired[0], 4);
+    EXPECT_EQ(fired, 4);
     // Paused, nothing fires.
     engine->Paused = true;
     Frames(2);
-    EXPECT_EQ(fired[0], 4);
+    EXPECT_EQ(fired, 4);
 }
 
 TEST_F(InputStepTest, MovementKeysBuildTheFlagsAndDriveALivingTank) {
     WithTank();
+    // Each drive forward raises the engine sound's pitch one step.
+    const int32_t pitch = tank.Sound13Pitch;
     input.KeyEvent(38, true); // Up
     input.KeyEvent(39, true); // Right
     Frames(2);
     EXPECT_EQ(engine->MoveFlags, 9);
     EXPECT_EQ(engine->SnowDriftX, -1);
     EXPECT_EQ(engine->SnowDriftY, 1);
-    EXPECT_EQ(drives, (std::vector<uint8_t>{9, 9}));
+    EXPECT_EQ(tank.Sound13Pitch, pitch + 2 * 200);
+    EXPECT_EQ(tank.GetMoveDirection(), 1);
+    EXPECT_EQ(tank.GetTurnDirection(), 1);
+    // A dead tank is not driven: it keeps its last turn.
     tank.Health = 0;
     input.KeyEvent(39, false);
     Frames(1);
     EXPECT_EQ(engine->MoveFlags, 1);
-    EXPECT_EQ(drives.size(), 2u);
+    EXPECT_EQ(tank.Sound13Pitch, pitch + 2 * 200);
+    EXPECT_EQ(tank.GetTurnDirection(), 1);
 }
 
 TEST_F(InputStepTest, DigitKeysWaitWhileTheWeaponsProjectileFlies) {
     WithTank();
-    owned[3] = true;
-    inFlight = true;
+    tank.GiveWeapon(3, 10);
+    tank.Weapons[1].ProjectileActive = true;
     input.KeyEvent(51, true); // "3"
     Frames(1);
     EXPECT_EQ(tank.CurrentWeapon, 1);
     input.KeyEvent(51, false);
-    inFlight = false;
+    tank.Weapons[1].ProjectileActive = false;
     Frames(1);
     input.KeyEvent(51, true);
     Frames(1);
     EXPECT_EQ(tank.CurrentWeapon, 3);
 }
 
-TEST_F(InputStepTest, WithNoLinksTheKeysFireAndDriveTheEnginesLocalTank) {
-    // As the level set-up builds it.
-    TDPlayerTank& player = engine->PlayerTanks[1];
-    player.Init(engine->ViewX + 300, engine->ViewY + 300, engine->ViewX, engine->ViewY, 0, 0, true);
-    player.InitAI(200, AI_PATROL, 0);
-    player.Init(engine->ViewX, engine->ViewY, -2);
-    engine->MissionRunning = true;
-    engine->MissionLoaded = true;
+TEST_F(InputStepTest, TheKeysFireAndDriveTheEnginesLocalTank) {
+    WithTank();
+    TDPlayerTank& player = tank;
     // The cursor turns the turret until it points at it; only then may the
     // gun fire.
     for (int i = 0; i < 100 && !player.Turret.Aligned; ++i) {
@@ -233,10 +216,11 @@ TEST_F(InputStepTest, WithNoLinksTheKeysFireAndDriveTheEnginesLocalTank) {
     EXPECT_LT(player.GetY(), startY);
     EXPECT_EQ(player.GetMoveDirection(), 1);
     EXPECT_TRUE(player.EngineSoundRunning);
-    // Only the calls into modules still to come are left pending.
-    for (const std::string& step : steps)
-        EXPECT_TRUE(step == "pending: CheckPlayerCollisions" || step == "pending: MineCount")
-            << step;
+    // The drives asked the battle for the tank's collisions; nothing else
+    // was left to a module still to come.
+    const auto& calls = battle_testing::Battle().Calls;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "CheckPlayerCollisions"), calls.end());
+    EXPECT_TRUE(steps.empty()) << steps.front();
 }
 
 TEST(NextWeaponKey, StepsThroughTheOwnedWeapons) {

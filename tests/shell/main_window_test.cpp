@@ -1,7 +1,7 @@
 // The main window's start-up, game loop, sound upkeep and keyboard and mouse
 // handlers, over the sample data with the recording sound backend.
 #include "display/log.h"
-#include "platform/events_sdl.h"
+#include "platform/event_pump.h"
 #include "platform/form.h"
 #include "platform/keys.h"
 #include "platform/sound_recording.h"
@@ -136,8 +136,10 @@ TEST_F(MainWindowTest, FramesRunOnlyWhileActiveAndCommandsRunRegardless) {
 TEST_F(MainWindowTest, AFaultInsideAFrameIsShownOnceCountedAndTheRunGoesOn) {
     window->FormCreate();
     // Frames 2 to 6 fail alike, frame 8 otherwise; the rest run through.
+    // The results screen draws the debriefing in every frame.
+    engine->Results = true;
     int frame = 0;
-    FrameLinks().ProcessInput = [&frame](TDGameEngine&) {
+    battle_testing::Battle().Actions["DrawDebriefing"] = [&frame](TDGameEngine&) {
         ++frame;
         if (frame >= 2 && frame <= 6) throw RangeError("Tanks: index 31 outside 0..30");
         if (frame == 8) throw std::runtime_error("Items: index 41 outside 0..40");
@@ -167,25 +169,31 @@ TEST_F(MainWindowTest, AFaultInsideAFrameIsShownOnceCountedAndTheRunGoesOn) {
 TEST_F(MainWindowTest, FaultsInTheMessageHookAndTheWindowProcedureAreShownAndTheLoopGoesOn) {
     window->FormCreate();
     TakeQueue();
-    // A right click in a mission reaches the hook (its press) and the
-    // window's handler (its release); both ask for the local tank.
+    // A right click in a mission with a weapon number no slot has: the hook
+    // takes the press.
     engine->MissionRunning = true;
-    int asked = 0;
-    ControllerLinks().LocalTank = [&asked](TDGameEngine&) -> TDPlayerTank* {
-        if (++asked == 1) throw InOutError("process.log: cannot write");
-        throw RangeError("PlayerTanks: index 5 outside 1..4");
-    };
+    engine->MissionLoaded = true;
+    engine->PlayerTanks[1].CurrentWeapon = 0;
     pump.Button(1, true);
-    pump.Button(1, false);
+    platform.app.ProcessMessages();
+    // A log that cannot be opened: the window's handler reports the
+    // deactivation to it.
+    const std::string logFolder = platform.logDir.str();
+    SetLogFolder((platform.logDir.path() / "gone").string());
+    pump.Focus(false);
+    pump.Focus(true);
     platform.app.PostMessage(window->Handle(), WM_PLAYSOUND, 2, 0);
     platform.app.ProcessMessages();
+    SetLogFolder(logFolder);
     // Both were shown, and the messages after them were still carried out.
     ASSERT_EQ(plat::RecordedMessageBoxes().size(), 2u);
-    EXPECT_EQ(plat::RecordedMessageBoxes()[0].text, "process.log: cannot write");
-    EXPECT_EQ(plat::RecordedMessageBoxes()[1].text, "PlayerTanks: index 5 outside 1..4");
+    EXPECT_NE(plat::RecordedMessageBoxes()[0].text.find("weapon slot"), std::string::npos)
+        << plat::RecordedMessageBoxes()[0].text;
+    EXPECT_NE(plat::RecordedMessageBoxes()[1].text.find("cannot open"), std::string::npos)
+        << plat::RecordedMessageBoxes()[1].text;
     EXPECT_EQ(PlaysOf(2), 1u);
     EXPECT_FALSE(platform.app.Terminated());
-    EXPECT_NE(platform.LogText().find("PlayerTanks: index 5 outside 1..4"), std::string::npos);
+    EXPECT_NE(platform.LogText().find("weapon slot"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, AFailedDisplayStartEndsTheRunUnsuccessfully) {
@@ -456,9 +464,9 @@ TEST_F(MainWindowTest, TypedCharactersReachOnlyTheEntriesWhoseSetHoldsThem) {
 TEST_F(MainWindowTest, ReleasingTheRightButtonEndsItsFireAndTheLeftDoesNothing) {
     window->FormCreate();
     TakeQueue();
-    TDPlayerTank tank;
+    TDPlayerTank& tank = engine->PlayerTanks[1];
     tank.Weapon5Held = true;
-    ControllerLinks().LocalTank = [&tank](TDGameEngine&) { return &tank; };
+    engine->MissionLoaded = true;
     pump.Button(0, true);
     pump.Button(0, false);
     platform.app.ProcessMessages();

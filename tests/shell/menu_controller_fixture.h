@@ -52,6 +52,19 @@ protected:
         return out;
     }
 
+    // The engine's local tank as the level set-up builds it, with weapon 1.
+    TDPlayerTank& SetUpLocalTank() {
+        TDPlayerTank& tank = engine->PlayerTanks[1];
+        tank.Init(engine->ViewX + 300, engine->ViewY + 300, engine->ViewX, engine->ViewY, 0, 0,
+                  true);
+        tank.InitAI(200, AI_PATROL, 0);
+        tank.Init(engine->ViewX, engine->ViewY, -2);
+        tank.GiveWeapon(1, 10);
+        tank.CurrentWeapon = 1;
+        tank.Health = 100;
+        return tank;
+    }
+
     bool Ran(const std::string& step) const {
         return std::find(steps.begin(), steps.end(), step) != steps.end();
     }

@@ -19,7 +19,7 @@ ScreenFlags Flags(const TDGameEngine& E) {
 }
 
 TEST_F(ControllerTest, MenuButtonsLeadToTheirScreensAndShowTheirButtons) {
-    engine->SetScreen(true, false, false, false, false, false, false);
+    engine->SetScreen(Screen::MainMenu);
     ClickButton(1);
     EXPECT_TRUE(engine->GameMenu);
     EXPECT_FALSE(engine->MainMenu);
@@ -46,7 +46,7 @@ TEST_F(ControllerTest, MenuButtonsLeadToTheirScreensAndShowTheirButtons) {
 }
 
 TEST_F(ControllerTest, HoverSoundsOnceAsTheCursorEntersAButton) {
-    engine->SetScreen(true, false, false, false, false, false, false);
+    engine->SetScreen(Screen::MainMenu);
     HoverOver(engine->Buttons[2]);
     HoverOver(engine->Buttons[2]);
     EXPECT_EQ(Queued(WM_PLAYSOUND), std::vector<plat::WPARAM>{2});
@@ -57,7 +57,7 @@ TEST_F(ControllerTest, HoverSoundsOnceAsTheCursorEntersAButton) {
 }
 
 TEST_F(ControllerTest, LeftClickInAnUnpausedMissionTouchesNoButton) {
-    engine->SetScreen(true, false, false, false, false, false, false);
+    engine->SetScreen(Screen::MainMenu);
     HoverOver(engine->Buttons[5]);
     engine->MissionRunning = true;
     engine->MouseClick(0);
@@ -68,7 +68,7 @@ TEST_F(ControllerTest, LeftClickInAnUnpausedMissionTouchesNoButton) {
 }
 
 TEST_F(ControllerTest, SelectorsWrapAndSaveTheirSettings) {
-    engine->SetScreen(false, false, false, false, false, false, false);
+    engine->SetScreen(Screen::None);
     engine->MultiplayerMenu = true;
     for (int b = 34; b <= 35; ++b)
         SetWidgetVisible(engine->Buttons[b], true);
@@ -97,29 +97,29 @@ TEST_F(ControllerTest, GoBackWalksTheScreens) {
         {"mission to main menu",
          [](TDGameEngine& e) {
              e.MissionLoaded = true;
-             e.SetScreen(false, true, false, false, false, false, false);
+             e.SetScreen(Screen::Mission);
          },
          {true, false, false, false, false, false, false, false, false, false}},
         {"main menu back to the loaded mission",
          [](TDGameEngine& e) {
              e.MissionLoaded = true;
-             e.SetScreen(true, false, false, false, false, false, false);
+             e.SetScreen(Screen::MainMenu);
          },
          {false, false, true, false, false, false, false, false, false, false}},
         {"game over to main menu and on to the exit confirmation",
          [](TDGameEngine& e) { e.GameOver = true; },
          {false, false, false, true, false, false, false, false, false, false}},
         {"exit confirmation stays",
-         [](TDGameEngine& e) { e.SetScreen(false, false, true, false, false, false, false); },
+         [](TDGameEngine& e) { e.SetScreen(Screen::ExitConfirm); },
          {false, false, false, true, false, false, false, false, false, false}},
         {"difficulty selection stays",
-         [](TDGameEngine& e) { e.SetScreen(false, false, false, false, false, false, true); },
+         [](TDGameEngine& e) { e.SetScreen(Screen::DifficultySelect); },
          {false, false, false, false, false, false, true, false, false, false}},
         {"options to main menu",
-         [](TDGameEngine& e) { e.SetScreen(false, false, false, true, false, false, false); },
+         [](TDGameEngine& e) { e.SetScreen(Screen::Options); },
          {true, false, false, false, false, false, false, false, false, false}},
         {"level selection to game menu",
-         [](TDGameEngine& e) { e.SetScreen(false, false, false, false, false, true, false); },
+         [](TDGameEngine& e) { e.SetScreen(Screen::MissionSelect); },
          {false, true, false, false, false, false, false, false, false, false}},
         {"network game and main menu alternate",
          [](TDGameEngine& e) {
@@ -151,7 +151,7 @@ TEST_F(ControllerTest, GoBackWalksTheScreens) {
     FreshEngine();
     engine->Init(kWnd, folder);
     engine->NetGameLoaded = true;
-    engine->SetScreen(true, false, false, false, false, false, false);
+    engine->SetScreen(Screen::MainMenu);
     engine->GoBack();
     EXPECT_TRUE(engine->NetGameRunning);
     EXPECT_FALSE(engine->MainMenu);
@@ -159,7 +159,9 @@ TEST_F(ControllerTest, GoBackWalksTheScreens) {
 
 TEST_F(ControllerTest, EscWhilePausedResumesAndResetsTheHowitzers) {
     int resets = 0;
-    ControllerLinks().ResetHowitzerTimers = [&resets](TDGameEngine&) { ++resets; };
+    battle_testing::Battle().Actions["ResetHowitzerTimers"] = [&resets](TDGameEngine&) {
+        ++resets;
+    };
     engine->MissionRunning = true;
     engine->Paused = true;
     engine->BriefingPage = 3;
@@ -284,7 +286,7 @@ TEST(Progress, AfterAWinItIsAtLeastTheNextMission) {
 
 TEST_F(ControllerTest, NextLoadsTheNextMissionAndSavesTheProgress) {
     int loads = 0;
-    ControllerLinks().LoadNextLevel = [&loads](TDGameEngine& e) {
+    battle_testing::Battle().Actions["LoadNextLevel"] = [&loads](TDGameEngine& e) {
         ++loads;
         e.Mission = static_cast<uint8_t>(e.Mission + 1);
     };
@@ -292,7 +294,7 @@ TEST_F(ControllerTest, NextLoadsTheNextMissionAndSavesTheProgress) {
     engine->Profile.NoviceProgress = 5;
     engine->Difficulty = 0;
     engine->Mission = 1;
-    engine->SetScreen(false, false, false, false, true, false, false);
+    engine->SetScreen(Screen::Results);
     ClickButton(18);
     EXPECT_EQ(loads, 1);
     // Replaying the first mission opens nothing new.
@@ -304,7 +306,7 @@ TEST_F(ControllerTest, NextLoadsTheNextMissionAndSavesTheProgress) {
 
     // After the last mission NEXT only leads to the main menu.
     engine->Mission = 10;
-    engine->SetScreen(false, false, false, false, true, false, false);
+    engine->SetScreen(Screen::Results);
     ClickButton(18);
     EXPECT_EQ(loads, 1);
     EXPECT_TRUE(engine->MainMenu);
@@ -313,10 +315,9 @@ TEST_F(ControllerTest, NextLoadsTheNextMissionAndSavesTheProgress) {
 TEST_F(ControllerTest, NextNeverOverwritesTheDefaultProfile) {
     const auto before =
         testing_support::ReadBytes(data.path() / "CONFIG" / "PLAYER" / "default.ppf");
-    ControllerLinks().LoadNextLevel = [](TDGameEngine&) {};
     engine->SetProfileName("DEFAULT");
     engine->Mission = 3;
-    engine->SetScreen(false, false, false, false, true, false, false);
+    engine->SetScreen(Screen::Results);
     ClickButton(18);
     EXPECT_EQ(testing_support::ReadBytes(data.path() / "CONFIG" / "PLAYER" / "default.ppf"),
               before);
@@ -326,17 +327,17 @@ TEST_F(ControllerTest, LevelButtonsFollowTheProgressOfTheDifficulty) {
     engine->Profile.NoviceProgress = 3;
     engine->Profile.ExpertProgress = 0;
     engine->Difficulty = 0;
-    engine->SetScreen(false, false, false, false, false, true, false);
+    engine->SetScreen(Screen::MissionSelect);
     for (int b = 19; b <= 28; ++b)
         EXPECT_EQ(engine->Buttons[b].Visible, b <= 21) << b;
     engine->Difficulty = 1;
-    engine->SetScreen(false, false, false, false, false, true, false);
+    engine->SetScreen(Screen::MissionSelect);
     for (int b = 19; b <= 28; ++b)
         EXPECT_FALSE(engine->Buttons[b].Visible) << b;
 }
 
 TEST_F(ControllerTest, KeyRowsWaitOneAtATimeAndApplyMakesThemActive) {
-    engine->SetScreen(false, false, false, true, false, false, false);
+    engine->SetScreen(Screen::Options);
     ClickButton(12);
     ASSERT_TRUE(engine->ControlsPage);
     ClickBox(1);
@@ -358,7 +359,7 @@ TEST_F(ControllerTest, KeyRowsWaitOneAtATimeAndApplyMakesThemActive) {
 }
 
 TEST_F(ControllerTest, SoundBoxesSaveBothSwitchesAndEngineSoundOffStopsItsSounds) {
-    engine->SetScreen(false, false, false, true, false, false, false);
+    engine->SetScreen(Screen::Options);
     ClickButton(14);
     ASSERT_TRUE(engine->CheckBoxes[12].Visible);
     const bool engineSound = engine->EngineSoundOn;
@@ -383,19 +384,22 @@ TEST_F(ControllerTest, SoundBoxesSaveBothSwitchesAndEngineSoundOffStopsItsSounds
 TEST_F(ControllerTest, ColourDepthChangeRestartsTheEngineAndForgetsTheNetworkGame) {
     const bool eight = engine->ColorDepth == 8;
     const int32_t other = eight ? 14 : 13;
-    engine->SetScreen(false, false, false, true, false, false, false);
+    engine->SetScreen(Screen::Options);
     ClickButton(13);
     ASSERT_TRUE(engine->VideoPage);
     engine->Net.NetPlayerCount = 3;
     engine->Net.IsHost = true;
     engine->NetGameLoaded = true;
+    SetUpLocalTank(); // the network level has set up the local tank
+    engine->PlayerTanks[3].Solid = true;
     steps.clear();
     ClickBox(other);
     EXPECT_EQ(engine->ColorDepth, eight ? 16 : 8);
     EXPECT_NE(Config().find(eight ? "bpp=16\r\n" : "bpp=8\r\n"), std::string::npos) << Config();
     EXPECT_TRUE(Ran("begin"));
-    EXPECT_TRUE(Ran("pending: ResetRemoteTanks"));
-    EXPECT_EQ(engine->Net.NetPlayerCount, 0);
+    EXPECT_FALSE(engine->PlayerTanks[3].Solid); // the remote tanks are forgotten
+    // The start-up's table again: this machine alone.
+    EXPECT_EQ(engine->Net.NetPlayerCount, 1);
     EXPECT_FALSE(engine->Net.IsHost);
     EXPECT_FALSE(engine->NetGameLoaded);
     // The start-up state again, the logo video asked for.
@@ -408,7 +412,7 @@ TEST_F(ControllerTest, ClickingTheCheckedDepthOnlyMovesTheMarks) {
     const int32_t checked = engine->ColorDepth == 8 ? 13 : 14;
     const int32_t other = checked == 13 ? 14 : 13;
     const std::string before = Config();
-    engine->SetScreen(false, false, false, true, false, false, false);
+    engine->SetScreen(Screen::Options);
     ClickButton(13);
     steps.clear();
     ClickBox(checked);
@@ -419,7 +423,7 @@ TEST_F(ControllerTest, ClickingTheCheckedDepthOnlyMovesTheMarks) {
 }
 
 TEST_F(ControllerTest, YesOnTheExitConfirmationEndsTheProgram) {
-    engine->SetScreen(false, false, true, false, false, false, false);
+    engine->SetScreen(Screen::ExitConfirm);
     ClickButton(7);
     EXPECT_TRUE(engine->IdleDone);
     EXPECT_FALSE(dd->DDraw);
@@ -449,6 +453,33 @@ TEST_F(ControllerTest, JoinAddressEntryIsSavedWhenItClosesAndByStart) {
     EXPECT_EQ(engine->Net.HostAddress, "10.0.0.6");
     EXPECT_NE(Config().find("addr=10.0.0.6\r\n"), std::string::npos) << Config();
     EXPECT_EQ(Queued(WM_STARTCLIENT).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Whether there is a local tank follows the level being loaded, not a field
+// of the record: a bare record that happens to hold weapon 1 is no tank, and
+// the hover code must not aim it.
+TEST_F(ControllerTest, ABareTankRecordIsNoLocalTankUntilALevelIsLoaded) {
+    TDPlayerTank& bare = engine->PlayerTanks[1];
+    bare.CurrentWeapon = 1;
+    bare.Weapon5Held = true;
+    EXPECT_EQ(LocalTank(*engine), nullptr);
+    EXPECT_NO_THROW(engine->UpdateHover(300, 200));
+    engine->ReleaseRightButton();
+    EXPECT_TRUE(bare.Weapon5Held);
+
+    for (bool TDGameEngine::*loaded :
+         {&TDGameEngine::MissionLoaded, &TDGameEngine::NetGameLoaded}) {
+        (*engine).*loaded = true;
+        EXPECT_EQ(LocalTank(*engine), &bare);
+        engine->ReleaseRightButton();
+        EXPECT_FALSE(bare.Weapon5Held);
+        bare.Weapon5Held = true;
+        (*engine).*loaded = false;
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The menu builders: which widgets exist, where, with what caption and state.
-#include "shell/engine.h"
-#include "shell/menus.h"
+#include "engine/engine.h"
+#include "engine/menus.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -2,14 +2,16 @@
 // sample data, with a headless presenter and recorded message boxes.
 #pragma once
 #include "display/dd_service.h"
+#include "engine/engine.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/present_headless.h"
 #include "shell/config.h"
-#include "shell/engine.h"
 #include "shell/frame.h"
 #include "shell/menu_controller.h"
+#include "shell/profiles.h"
+#include "tests/support/battle_recorder.h"
 #include "tests/support/fixtures.h"
 
 #include <filesystem>
@@ -35,6 +37,7 @@ protected:
         plat::ClearRecordedMessageBoxes();
         SetDDService(dd.get());
         SetEngine(engine.get());
+        battle_testing::Reset();
         SetEngineStepObserver([this](std::string_view s) { steps.emplace_back(s); });
     }
     void TearDown() override {
@@ -46,8 +49,7 @@ protected:
         plat::SetMessageBoxesRecorded(false);
         plat::SetPresenter(nullptr);
         ConfigList = TDConfigList{};
-        ControllerLinks() = TDControllerLinks{};
-        FrameLinks() = {};
+        battle_testing::Reset();
     }
 
     void FreshEngine() {

@@ -1,6 +1,6 @@
-#include "shell/menus.h"
+#include "engine/menus.h"
 
-#include "shell/engine.h"
+#include "engine/engine.h"
 
 namespace {
 

@@ -1,8 +1,11 @@
 // The engine record: the one record that holds the whole state of the game,
-// with its start-up and the small services that start-up, shutdown and the
-// menus share. Each area below is declared in the record's own order; an area
-// whose type has not been written yet holds a comment naming what comes
-// there.
+// with the engine's own operations, which only change the engine's state or
+// post commands to the window (screen switch, sounds, video request, text).
+// The record also declares the operations of the shell that work on it
+// (start-up, frame, menus, input); they are defined in shell/ and nothing
+// below the shell calls them. Each area below is declared in the record's
+// own order; an area whose type has not been written yet holds a comment
+// naming what comes there.
 #pragma once
 #include "display/common.h"
 #include "display/font.h"
@@ -12,6 +15,7 @@
 #include "display/window_commands.h"
 #include "engine/net_players.h"
 #include "engine/mission_objects.h"
+#include "engine/player_records.h"
 #include "engine/units_data.h"
 #include "objects/artillery.h"
 #include "objects/collision.h"
@@ -22,11 +26,11 @@
 #include "objects/tank.h"
 #include "objects/tower.h"
 #include "platform/app.h"
-#include "shell/profiles.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,7 +40,6 @@ namespace plat {
 class SoundComponent;
 class InputComponent;
 } // namespace plat
-
 
 // One scripted event of a mission.
 struct TDMissionEvent {
@@ -51,6 +54,34 @@ class TDStartupError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The screens the screen switch brings up; None takes each of them down.
+enum class Screen : uint8_t {
+    None,
+    MainMenu,
+    Mission,
+    ExitConfirm,
+    Options,
+    Results,
+    MissionSelect,
+    DifficultySelect,
+};
+
+// The switch's flags: which of the seven screens it raises.
+struct TDScreenFlags {
+    bool MainMenu = false;
+    bool Mission = false;
+    bool ExitConfirm = false;
+    bool Options = false;
+    bool Results = false;
+    bool MissionSelect = false;
+    bool DifficultySelect = false;
+};
+TDScreenFlags ScreenFlags(Screen S);
+
+// The screen a video's return state (0..6) leads to when the video ends;
+// nothing for the start-up chain (7) and for a state no screen has.
+std::optional<Screen> VideoReturnScreen(int32_t ReturnState);
 
 struct TDGameEngine {
     // view
@@ -71,7 +102,7 @@ struct TDGameEngine {
     void* LockedSurface = nullptr;
     int32_t LockedPitch = 0;
 
-    // media: the movie player comes with the movie player.
+    // media: the movie player is reached through engine/movie.h.
     plat::SoundComponent* SoundComponent = nullptr; // the main window's, set before Init
 
     // folder: the program's folder with its trailing separator
@@ -227,11 +258,7 @@ struct TDGameEngine {
     // templates
     TDTankTemplates TankTemplates;
 
-    // Start-up: brings the record, the display and the menus into the state
-    // in which the first frame can run. Raises TDStartupError when the
-    // settings lack a value it cannot do without; the steps after it do not
-    // run then.
-    void Init(plat::HWND Wnd, const std::string& Folder);
+    // --- The engine's own operations (engine/).
     void Shutdown();
     bool GetIdleDone() const { return IdleDone; }
     void ApplyVolume();
@@ -240,6 +267,25 @@ struct TDGameEngine {
     void ResetMissionStages();
     void SetGameOptions(uint8_t ABadMode, uint8_t ASuperBarrel);
     void PlayVideo(const std::string& Name, int32_t Next, int32_t ReturnState, int32_t Palette);
+    // The screen switch (screen_switch.cpp).
+    void SetScreen(Screen S);
+    void SetOptionsPage(bool MainPage, bool Controls, bool Video, bool Sound);
+    // Font 0 is the small font, 1 the large one; another number draws nothing
+    // (draw_text.cpp).
+    void DrawText(int32_t X, int32_t Y, std::string_view S, int32_t Font);
+    void SetInput(plat::InputComponent* AInput) { Input = AInput; }
+    TDKeyBindings GetKeyBindings() const { return ActiveKeys; }
+    const std::string& GetHostAddress() const { return Net.HostAddress; }
+    const std::vector<uint8_t>& GetSendBuffer() const { return Net.SendBuffer; }
+    int32_t GetSendLength() const { return Net.SendLength; }
+
+    // --- The shell's operations on the record (shell/).
+
+    // Start-up: brings the record, the display and the menus into the state
+    // in which the first frame can run. Raises TDStartupError when the
+    // settings lack a value it cannot do without; the steps after it do not
+    // run then.
+    void Init(plat::HWND Wnd, const std::string& Folder);
     void LoadPlayerList();
 
     // The player list and the profiles (player_select.cpp).
@@ -253,9 +299,6 @@ struct TDGameEngine {
 
     // The menu controller (menu_controller.cpp).
     void UpdateHover(int32_t X, int32_t Y);
-    void SetScreen(bool AMainMenu, bool AMission, bool AExitConfirm, bool AOptions, bool AResults,
-                   bool AMissionSelect, bool ADifficultySelect);
-    void SetOptionsPage(bool MainPage, bool Controls, bool Video, bool Sound);
     void GoBack();
     void Resume();
     // Starts or ends the host-address entry after a click on its box.
@@ -278,14 +321,12 @@ struct TDGameEngine {
     void DrawCheckBox(const TDCheckBox& C);
     void DrawEditBox(const TDEditBox& E);
     void DrawProgressBar(const TDProgressBar& P);
-    // Font 0 is the small font, 1 the large one; another number draws nothing.
-    void DrawText(int32_t X, int32_t Y, std::string_view S, int32_t Font);
 
     // One frame: the battle, the flagged screens, the video, input, camera,
     // text, cursor and the flip (frame.cpp, screens.cpp).
     void RunFrame();
 
-    // What the main window asks of the engine.
+    // What the main window asks of the engine (window_requests.cpp).
     void SetViewPosition(int32_t X, int32_t Y);
     void MouseClick(int32_t Button);
     void ReleaseRightButton();
@@ -297,12 +338,12 @@ struct TDGameEngine {
     void StopWaitingForKey() {}
     void EditNameKey(char Ch);
     void EditAddressKey(char Ch);
-    void SetInput(plat::InputComponent* AInput) { Input = AInput; }
-    TDKeyBindings GetKeyBindings() const { return ActiveKeys; }
-    const std::string& GetHostAddress() const { return Net.HostAddress; }
-    const std::vector<uint8_t>& GetSendBuffer() const { return Net.SendBuffer; }
-    int32_t GetSendLength() const { return Net.SendLength; }
 };
+
+// The local player's tank, PlayerTanks[1], while a level is loaded (a
+// campaign mission or a network game); nullptr before the level loader has
+// set it up, when the record is no tank yet.
+TDPlayerTank* LocalTank(TDGameEngine& E);
 
 // The program's one engine; tests point it at a fresh instance.
 TDGameEngine& Engine();
@@ -313,5 +354,3 @@ void SetEngine(TDGameEngine* engine);
 // watching.
 void SetEngineStepObserver(std::function<void(std::string_view)> observer);
 void NoteEngineStep(std::string_view name);
-// Notes a call into a module still to come as "pending: <name>".
-void NotePendingStep(std::string_view name);
