@@ -12,18 +12,9 @@ void Pending(const char* Name) {
 
 } // namespace
 
-// Nothing moves, nothing is drawn: the battlefield shows its background.
+// Nothing moves: the battlefield stands as it was set up.
 void ProcessGameLogic(TDGameEngine&) {
     Pending("ProcessGameLogic");
-}
-void UpdateScreenPositions(TDGameEngine&) {
-    Pending("UpdateScreenPositions");
-}
-void DrawScene(TDGameEngine&) {
-    Pending("DrawScene");
-}
-void DrawHud(TDGameEngine&) {
-    Pending("DrawHud");
 }
 
 // The view stays where it is, and so do the background rectangles.

@@ -4,6 +4,7 @@
 // the ratios at the end.
 #include "platform/display.h"
 #include "platform/present_headless.h"
+#include "ratios.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -180,18 +181,6 @@ void Memcpy(benchmark::State& state, int bpp) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // Processor time: the contenders run on one thread, and time spent
-        // descheduled on a busy machine is no one's work.
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -202,32 +191,13 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Keyed/SDL_RLE/" + b).c_str(), Sdl, bpp, true);
         benchmark::RegisterBenchmark(("Copy/memcpy/" + b).c_str(), Memcpy, bpp);
     }
-    // Repeated runs, interleaved in a random order, by default: a shared
-    // machine makes single runs noisy, and a load that comes and goes would
-    // otherwise fall on whichever contender runs at the time.
-    std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=15",
-                only = "--benchmark_report_aggregates_only=true",
-                mix = "--benchmark_enable_random_interleaving=true";
-    if (argc == 1) {
-        args.push_back(reps.data());
-        args.push_back(only.data());
-        args.push_back(mix.data());
-    }
-    argc = static_cast<int>(args.size());
-    benchmark::Initialize(&argc, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::RatioReporter reporter;
+    bench::RunAll(argc, argv, reporter);
     std::printf("\n%d sprites of %dx%d, about a fifth transparent, clipped to 640x480\n", kSprites,
                 kSide, kSide);
     for (int bpp : {8, 16}) {
         const std::string b = std::to_string(bpp);
-        auto t = [&](const std::string& name) {
-            // The median of repeated runs when there are any.
-            auto it = reporter.times.find(name + "/" + b + "_median");
-            if (it == reporter.times.end()) it = reporter.times.find(name + "/" + b);
-            return it == reporter.times.end() ? 0.0 : it->second;
-        };
+        auto t = [&](const std::string& name) { return reporter.Time(name + "/" + b); };
         double ours = t("Keyed/ours");
         if (ours <= 0) continue;
         std::printf("%2d bits: SDL keyed / ours = %.2f, SDL keyed RLE / ours = %.2f, "

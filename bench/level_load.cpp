@@ -1,7 +1,11 @@
 // A level's graphics from the sample data's modules to keyed surfaces: the
-// main pictures of a mission, its map set and the planes with their ground,
-// at 8 and 16 bits, on the headless display.
+// main pictures of a mission, its map set, its map and the planes with their
+// ground and objects, at 8 and 16 bits, on the headless display; against the
+// fread of the same files, in one run.
+#include "ratios.h"
 #include "display/dd_service.h"
+#include "display/map_layout.h"
+#include "display/resource_tables.h"
 #include "display/log.h"
 #include "platform/app.h"
 #include "platform/files.h"
@@ -28,6 +32,32 @@ const fs::path& Data() {
     return dir;
 }
 
+std::string MapFile(uint8_t level) {
+    return (Data() / "CONFIG" / ("MAP0" + std::to_string(level) + ".crd")).string();
+}
+
+// The files a level load reads: its modules, its map set's module and its map.
+void LevelReads(benchmark::State& state, uint8_t level, uint8_t set) {
+    std::vector<fs::path> files;
+    for (int i = 1; i <= 25; ++i)
+        if (ModuleNeeds[level][i]) files.push_back(Data() / "DATA" / "GFX" / ModuleNames[i]);
+    files.push_back(Data() / "DATA" / "GFX" / MapModuleNames[set]);
+    files.push_back(MapFile(level));
+    std::vector<uint8_t> bytes;
+    for (auto _ : state) {
+        for (const fs::path& f : files) {
+            FILE* in = std::fopen(f.c_str(), "rb");
+            if (!in) {
+                state.SkipWithError(("cannot open " + f.string()).c_str());
+                return;
+            }
+            bytes.resize(fs::file_size(f));
+            benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), in));
+            std::fclose(in);
+        }
+    }
+}
+
 void LevelLoad(benchmark::State& state, int bpp, uint8_t level, uint8_t set) {
     plat::SetProgramFolder(Data());
     SetLogFolder(Data().string());
@@ -48,6 +78,9 @@ void LevelLoad(benchmark::State& state, int bpp, uint8_t level, uint8_t set) {
         dd.LoadMapResources(dd.BasePath + "DATA\\GFX\\", set);
         dd.PrepareMapResources(set);
         dd.FillPlanesWithGround();
+        TDMapLayout map;
+        map.LoadFromFile(MapFile(level));
+        dd.DrawMapObjects(map, level);
     }
     if (!dd.MainSurfaces[0] || !dd.MapSurfaces[0]) state.SkipWithError("the level did not load");
     dd.Done();
@@ -56,9 +89,31 @@ void LevelLoad(benchmark::State& state, int bpp, uint8_t level, uint8_t set) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(LevelLoad, mission1_16bpp, 16, 1, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LevelLoad, mission1_8bpp, 8, 1, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LevelLoad, mission6_16bpp, 16, 6, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LevelLoad, mission6_8bpp, 8, 6, 4)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const struct {
+        const char* name;
+        uint8_t level, set;
+    } levels[] = {{"mission1", 1, 1}, {"mission6", 6, 4}};
+    for (const auto& l : levels) {
+        for (int bpp : {16, 8})
+            benchmark::RegisterBenchmark(
+                ("LevelLoad/" + std::string(l.name) + "/" + std::to_string(bpp)).c_str(), LevelLoad,
+                bpp, l.level, l.set)
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("LevelLoad/" + std::string(l.name) + "/fread").c_str(),
+                                     LevelReads, l.level, l.set)
+            ->Unit(benchmark::kMillisecond);
+    }
+    bench::RatioReporter r;
+    bench::RunAll(argc, argv, r, 5);
+    std::printf("\nprocessor time, medians, one run\n");
+    for (const auto& l : levels)
+        for (int bpp : {16, 8}) {
+            const std::string n = "LevelLoad/" + std::string(l.name);
+            std::printf("%s at %2d bits: %.1f ms = %.1f x the fread of its files\n", l.name, bpp,
+                        r.Time(n + "/" + std::to_string(bpp)),
+                        r.Ratio(n + "/" + std::to_string(bpp), n + "/fread"));
+        }
+    benchmark::Shutdown();
+    return 0;
+}

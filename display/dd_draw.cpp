@@ -2,7 +2,9 @@
 // buffer onto the back buffer, the software translucent copy, and pixels,
 // lines, frames and filled rectangles on a locked back buffer.
 #include "display/dd_service.h"
+#include "display/blend.h"
 #include "display/geometry.h"
+#include "display/surface_lock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,52 +21,60 @@ constexpr int32_t kMaxY = 479;
 // A line longer than this is nothing the screen could show.
 constexpr int64_t kMaxLineSteps = 65535;
 
-struct Locked {
-    SurfacePtr surface;
-    SurfaceLock lock;
-    HRESULT result = DDERR_INVALIDOBJECT;
-    explicit Locked(const SurfacePtr& s) : surface(s) {
-        if (surface) result = surface->Lock(lock, DDLOCK_WAIT);
-    }
-    bool ok() const { return result == DD_OK; }
-    ~Locked() {
-        if (ok()) surface->Unlock();
-    }
-};
-
 } // namespace
 
-HRESULT TDDService::ClearWithKey(const SurfacePtr& Buffer) {
+uint32_t ClearImagesVersion = 1;
+
+HRESULT TDDService::ClearWithKey(const SurfacePtr& Buffer, uint32_t& ClearedWith) {
     if (!Buffer) return DDERR_INVALIDOBJECT;
-    SurfaceLock lock;
-    HRESULT hr = Buffer->Lock(lock, DDLOCK_WAIT);
-    if (hr != DD_OK) return hr;
     // The clear image is one screen of key colour; a buffer of another size
-    // takes what fits of it.
+    // takes what fits of it. Rows nothing wrote since the last clear with the
+    // same image already hold it.
     const int32_t w = std::min(Width, Buffer->Width());
     const int32_t h = std::min(Height, Buffer->Height());
-    auto* bits = static_cast<uint8_t*>(lock.Bits);
-    for (int32_t y = 0; y < h; ++y) {
-        const size_t from = static_cast<size_t>(y) * Width;
-        if (Buffer->Bpp() == 8)
-            std::memcpy(bits + static_cast<size_t>(y) * lock.Pitch, &ClearBuffer8[from],
-                        static_cast<size_t>(w));
-        else
-            std::memcpy(bits + static_cast<size_t>(y) * lock.Pitch, &ClearBuffer16[from],
-                        static_cast<size_t>(w) * 2);
-    }
-    Buffer->Unlock();
+    const bool whole = ClearedWith != ClearImagesVersion;
+    if (!whole && Buffer->ChangedRows().Empty()) return Buffer->IsLost();
+    // Each span of rows locked on its own, so the rows between keep their
+    // keyed runs.
+    HRESULT result = DD_OK;
+    auto clear = [&](int32_t top, int32_t bottom) {
+        bottom = std::min(bottom, h);
+        if (result != DD_OK || top >= bottom) return;
+        const TRect rows{0, top, w, bottom};
+        TDSurfaceLock lock(Buffer, DDLOCK_WAIT, &rows);
+        if (!lock.ok()) {
+            result = lock.result();
+            return;
+        }
+        for (int32_t y = top; y < bottom; ++y) {
+            const size_t from = static_cast<size_t>(y) * Width;
+            uint8_t* row = lock.bits() + static_cast<size_t>(y - top) * lock.pitch();
+            if (Buffer->Bpp() == 8)
+                std::memcpy(row, &ClearBuffer8[from], static_cast<size_t>(w));
+            else
+                std::memcpy(row, &ClearBuffer16[from], static_cast<size_t>(w) * 2);
+        }
+    };
+    if (whole)
+        clear(0, h);
+    else
+        Buffer->ChangedRows().ForEachSpan(h, clear);
+    if (result != DD_OK) return result;
+    ClearedWith = ClearImagesVersion;
+    // Only what fits of the image was written: a larger buffer keeps its
+    // other rows counted as changed.
+    if (w == Buffer->Width() && h == Buffer->Height()) Buffer->ForgetChanges();
     return DD_OK;
 }
 
 void TDDService::ClearTextBuffer() {
     if (!DDraw) return;
-    if (ClearWithKey(TextBuffer) == DDERR_SURFACELOST) RestoreSurfaces();
+    if (ClearWithKey(TextBuffer, TextClearedWith) == DDERR_SURFACELOST) RestoreSurfaces();
 }
 
 void TDDService::ClearPixelBuffer() {
     if (!DDraw) return;
-    ClearWithKey(PixelBuffer);
+    ClearWithKey(PixelBuffer, PixelClearedWith);
 }
 
 bool TDDService::DrawResource(uint8_t N, const TRect& Dst, const TRect& Src, int32_t) {
@@ -103,39 +113,52 @@ bool TDDService::DrawResourceAlpha(uint8_t N, const TRect& Dst, const TRect& Src
     if (!source || Src.Left < 0 || Src.Top < 0 || Src.Right > source->Width() ||
         Src.Bottom > source->Height() || Src.Left >= Src.Right || Src.Top >= Src.Bottom)
         return true;
-
-    SurfaceLock src, back, alpha;
-    const HRESULT hs = source->Lock(src, DDLOCK_WAIT);
-    const HRESULT hb = BackBuffer->Lock(back, DDLOCK_WAIT);
-    const HRESULT ha = AlphaBuffer->Lock(alpha, DDLOCK_WAIT);
-    if (hs != DD_OK || hb != DD_OK || ha != DD_OK) {
-        if (hs == DD_OK) source->Unlock();
-        if (hb == DD_OK) BackBuffer->Unlock();
-        if (ha == DD_OK) AlphaBuffer->Unlock();
-        if (hs == DDERR_SURFACELOST || hb == DDERR_SURFACELOST || ha == DDERR_SURFACELOST)
-            RestoreSurfaces();
-    } else {
-        const auto* words = static_cast<const uint16_t*>(src.Bits);
-        for (int32_t y = Src.Top; y < Src.Bottom; ++y)
-            for (int32_t x = Src.Left; x < Src.Right; ++x) {
-                const uint16_t word =
-                    words[static_cast<size_t>(static_cast<int64_t>(src.Pitch) * y / 2 + x)];
-                const int32_t X = Dst.Left + (x - Src.Left);
-                const int32_t Y = Dst.Top + (y - Src.Top);
-                // The key is written as it is, so the final keyed blit leaves
-                // the back buffer there untouched.
-                BlendPixel(alpha.Bits, alpha.Pitch, back.Bits, back.Pitch, X, Y, word,
-                           word == 0xF81F ? 100 : static_cast<uint8_t>(Alpha));
-            }
-        source->Unlock();
-        BackBuffer->Unlock();
-        AlphaBuffer->Unlock();
+    if (AlphaBuffer->IsLost() != DD_OK) {
+        RestoreSurfaces();
+        return DDraw != nullptr;
     }
-    if (!DDraw) return false; // the recovery failed and shut the service down
-    const TRect from{Dst.Left, Dst.Top, Dst.Left + (Src.Right - Src.Left),
-                     Dst.Top + (Src.Bottom - Src.Top)};
-    return BlitDone(
-        BackBuffer->Blt(&Dst, AlphaBuffer.get(), &from, DDBLT_KEYSRC | DDBLT_WAIT, &BltFx));
+    // The mix lands on the back buffer as the keyed copy of the alpha buffer
+    // would leave it: the picture's key colour, and any mix that comes out
+    // as the alpha buffer's key, leave the frame as it was.
+    plat::ColorKey key;
+    if (AlphaBuffer->GetColorKey(DDCKEY_SRCBLT, key) != DD_OK) return true;
+    // Clipped to the screen, the picture shifted along with the edge, so a
+    // sprite that crosses an edge shows the part that is on the screen.
+    const TRect screen{0, 0, std::min(Width, BackBuffer->Width()),
+                       std::min(Height, BackBuffer->Height())};
+    const TRect clip{std::max(Dst.Left, screen.Left), std::max(Dst.Top, screen.Top),
+                     std::min(Dst.Right, screen.Right), std::min(Dst.Bottom, screen.Bottom)};
+    if (clip.Left >= clip.Right || clip.Top >= clip.Bottom) return true;
+
+    TDSurfaceLock src(source, DDLOCK_WAIT | DDLOCK_READONLY);
+    TDSurfaceLock back(BackBuffer, DDLOCK_WAIT, &clip);
+    if (!src.ok() || !back.ok()) {
+        const bool lost = src.lost() || back.lost();
+        src.Unlock();
+        back.Unlock();
+        if (lost) RestoreSurfaces();
+        return DDraw != nullptr; // the recovery may have failed and shut the service down
+    }
+    // Destination to source by nearest neighbour, as a stretched blit maps.
+    const int64_t sw = Src.Right - Src.Left, sh = Src.Bottom - Src.Top;
+    const int64_t dw = int64_t{Dst.Right} - Dst.Left, dh = int64_t{Dst.Bottom} - Dst.Top;
+    const TDBlend565 mix(static_cast<uint8_t>(Alpha));
+    for (int32_t Y = clip.Top; Y < clip.Bottom; ++Y) {
+        const int64_t y = Src.Top + (Y - int64_t{Dst.Top}) * sh / dh;
+        const auto* from =
+            reinterpret_cast<const uint16_t*>(src.bits() + static_cast<size_t>(y) * src.pitch());
+        auto* to = reinterpret_cast<uint16_t*>(back.bits() +
+                                               static_cast<size_t>(Y - clip.Top) * back.pitch());
+        for (int32_t X = clip.Left; X < clip.Right; ++X) {
+            const int64_t x = sw == dw ? Src.Left + (X - int64_t{Dst.Left})
+                                       : Src.Left + (X - int64_t{Dst.Left}) * sw / dw;
+            const uint16_t word = from[x];
+            uint16_t& pixel = to[X - clip.Left];
+            const uint16_t mixed = word == 0xF81F ? word : mix(word, pixel);
+            if (mixed < key.LowValue || mixed > key.HighValue) pixel = mixed;
+        }
+    }
+    return true;
 }
 
 void TDDService::PutPixel(void* Surface, int32_t Pitch, int32_t X, int32_t Y, uint16_t Color) {
@@ -175,16 +198,16 @@ void TDDService::DrawLine(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, uint16
     const int64_t ax = std::llabs(dX), ay = std::llabs(dY);
     const int64_t n = std::max(ax, ay);
     if (n > kMaxLineSteps) return;
-    Locked back(BackBuffer);
+    TDSurfaceLock back(BackBuffer);
     if (!back.ok()) {
-        if (back.result == DDERR_SURFACELOST) RestoreSurfaces();
+        if (back.lost()) RestoreSurfaces();
         return;
     }
     int64_t x = X1, y = Y1, ex = 0, ey = 0;
     for (int64_t i = 0; i < n + 2; ++i) {
         if (x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY)
-            PutPixel(back.lock.Bits, back.lock.Pitch, static_cast<int32_t>(x),
-                     static_cast<int32_t>(y), Color);
+            PutPixel(back.bits(), back.pitch(), static_cast<int32_t>(x), static_cast<int32_t>(y),
+                     Color);
         ex += ax;
         ey += ay;
         if (ex > n) {
@@ -211,9 +234,9 @@ void TDDService::DrawFrame(const TRect& R, int32_t ColorA, int32_t ColorB) {
 
 void TDDService::FillRect(const TRect& R, uint16_t Color, int32_t, int32_t) {
     if (!DDraw || !BackBuffer) return;
-    Locked back(BackBuffer);
+    TDSurfaceLock back(BackBuffer);
     if (!back.ok()) {
-        if (back.result == DDERR_SURFACELOST) RestoreSurfaces();
+        if (back.lost()) RestoreSurfaces();
         return;
     }
     // Only the writable screen area can change, so the loops keep to it.
@@ -221,5 +244,5 @@ void TDDService::FillRect(const TRect& R, uint16_t Color, int32_t, int32_t) {
     const int32_t y0 = std::max(R.Top, 1), y1 = std::min(R.Bottom, kMaxY);
     for (int32_t y = y0; y <= y1; ++y)
         for (int32_t x = x0; x <= x1; ++x)
-            PutPixel(back.lock.Bits, back.lock.Pitch, x, y, Color);
+            PutPixel(back.bits(), back.pitch(), x, y, Color);
 }

@@ -5,6 +5,7 @@
 #include "display/log.h"
 #include "display/map_layout.h"
 #include "display/resource_tables.h"
+#include "display/surface_lock.h"
 #include "platform/bitmap.h"
 #include "platform/files.h"
 #include "platform/modules.h"
@@ -99,6 +100,7 @@ void TDDService::LoadMainPicture(const std::string& Name, uint8_t N) {
 
 void TDDService::LoadMainResources(const std::string& Path, uint8_t Level_) {
     if (!DDraw) return;
+    TDScopedFlag loading(Loading);
     LoadResourceModules(Path, Level_);
     Level = Level_;
     for (int i = 0; i <= 100; ++i) {
@@ -129,10 +131,9 @@ bool TDDService::CopyBitmapToSurface(uint8_t N, const std::shared_ptr<DecodedBit
     if (!CreateResourceSurface(N, w, h, Kind)) return false;
     if (Kind != 0 && Kind != 1) return true;
     const SurfacePtr& surface = Kind == 0 ? MainSurfaces[N] : MapSurfaces[N];
-    SurfaceLock lock;
-    const HRESULT hr = surface->Lock(lock, DDLOCK_WAIT);
-    if (hr != DD_OK) {
-        WriteLog(hr,
+    TDSurfaceLock lock(surface);
+    if (!lock.ok()) {
+        WriteLog(lock.result(),
                  Kind == 0 ? "Взятие контекста поверхности главного ресурса №" + std::to_string(N)
                            : std::string("Взятие контекста поверхности ресурса карты №"),
                  LOG_FAIL);
@@ -140,12 +141,12 @@ bool TDDService::CopyBitmapToSurface(uint8_t N, const std::shared_ptr<DecodedBit
     }
     // At 8 bits the pictures take the colours of the system palette, never
     // those the screen shows at the moment (a fade or a video may hold it).
-    const plat::PixelBuffer buffer{static_cast<uint8_t*>(lock.Bits), lock.Pitch, surface->Width(),
-                                   surface->Height(), surface->Bpp()};
+    const plat::PixelBuffer buffer{lock.bits(), lock.pitch(), surface->Width(), surface->Height(),
+                                   surface->Bpp()};
     std::string error;
     NearestColorMap* map8 = surface->Bpp() == 8 ? &SystemColorMap(Palettes[15]) : nullptr;
     const bool copied = CopyBitmapToBuffer(*Bitmap, buffer, w, h, map8, error);
-    surface->Unlock();
+    lock.Unlock();
     if (!copied) {
         WriteLog(0, "Копирование рисунка №" + std::to_string(N) + " : " + error, LOG_FAIL);
         return false;
@@ -211,6 +212,7 @@ void TDDService::PrepareMainResources(uint8_t Level_) {
         const int64_t last = static_cast<int64_t>(Width) * Height;
         ClearBuffer8[last] = static_cast<uint8_t>(ColorKey);
         std::fill_n(&ClearBuffer8[0], last, static_cast<uint8_t>(ColorKey));
+        ++ClearImagesVersion;
     }
 }
 
@@ -238,6 +240,7 @@ bool TDDService::LoadMapPicture(const std::string& Name) {
 
 void TDDService::LoadMapResources(const std::string& Path, uint8_t MapSet) {
     if (!DDraw) return;
+    TDScopedFlag loading(Loading);
     try {
         LoadMapModule(Path, MapSet);
         MapCount = 0;

@@ -55,11 +55,6 @@ HRESULT SetClipperOn(const SurfacePtr& surface, const ClipperPtr& clipper) {
     return surface->SetClipper(clipper);
 }
 
-struct RestoringFlag {
-    explicit RestoringFlag(bool& f) : flag(f) { flag = true; }
-    ~RestoringFlag() { flag = false; }
-    bool& flag;
-};
 
 } // namespace
 
@@ -149,6 +144,7 @@ bool TDDService::CreateWorkSurfaces(int32_t PlaneWidth, int32_t PlaneHeight) {
         const int64_t last = static_cast<int64_t>(Width) * Height;
         ClearBuffer16[last] = 0xF81F;
         std::fill_n(&ClearBuffer16[0], last, uint16_t{0xF81F});
+        ++ClearImagesVersion;
         Step(DDraw->CreateSurface(PlainDesc(Width, Height, DDSCAPS_OFFSCREENPLAIN), AlphaBuffer),
              "Создание alpha буфера", "Ошибка при создании alpha буфера");
         Step(SetClipperOn(AlphaBuffer, Clipper), "Назначение области отсечения alpha буферу ");
@@ -218,7 +214,7 @@ void TDDService::BlitKeyed(const SurfacePtr& Src, const SurfacePtr& Dst, int32_t
 
 void TDDService::Flip() {
     if (!Active || !Primary) return;
-    BlitDone(Primary->Flip(nullptr, DDFLIP_WAIT));
+    BlitDone(Primary->Flip(nullptr, DDFLIP_WAIT | (Loading ? DDFLIP_NOVSYNC : 0)));
 }
 
 bool TDDService::LockBackBuffer(void*& Surface, int32_t& Pitch) {
@@ -240,7 +236,7 @@ void TDDService::UnlockBackBuffer() {
 
 bool TDDService::RestoreSurfaces() {
     if (!DDraw || Restoring) return false;
-    RestoringFlag restoring(Restoring);
+    TDScopedFlag restoring(Restoring);
     try {
         if (!Primary || Primary->Restore() != DD_OK) return false;
         HRESULT hr = BackBuffer ? BackBuffer->Restore() : DDERR_INVALIDOBJECT;

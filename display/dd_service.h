@@ -19,6 +19,16 @@ struct TDMapLayout;
 
 using TDPaletteTable = Array<plat::PaletteEntry, 0, 255, "Palettes[]">;
 
+// Sets a flag for a scope and gives it back its value after.
+struct TDScopedFlag {
+    explicit TDScopedFlag(bool& Flag) : flag(Flag), was(Flag) { flag = true; }
+    ~TDScopedFlag() { flag = was; }
+    TDScopedFlag(const TDScopedFlag&) = delete;
+    TDScopedFlag& operator=(const TDScopedFlag&) = delete;
+    bool& flag;
+    bool was;
+};
+
 struct TDDService {
     plat::DisplayPtr DDraw;
     plat::DisplayPtr DDraw4; // video-memory queries only
@@ -59,6 +69,9 @@ struct TDDService {
     // Set while RestoreSurfaces runs, so that a loss met by the recovery's own
     // drawing does not start a recovery inside the recovery.
     bool Restoring = false;
+    // Set while a level's pictures load: the progress strip's flips do not
+    // wait for the display.
+    bool Loading = false;
 
     bool Init(plat::HWND Wnd, int32_t Width, int32_t Height, int32_t Bpp);
     void SetBasePath(const std::string& Path) { BasePath = Path; }
@@ -126,7 +139,11 @@ struct TDDService {
     // The timed palette blend both fades share: toward the colour or from it.
     void RunFade(int32_t TimeMs, uint32_t Color, bool TowardColor);
     bool StageFailed(const char* prefix, const std::string& message);
-    plat::HRESULT ClearWithKey(const plat::SurfacePtr& Buffer);
+    // Fills Buffer with the clear image; ClearedWith is the version of the
+    // image it was last filled with.
+    plat::HRESULT ClearWithKey(const plat::SurfacePtr& Buffer, uint32_t& ClearedWith);
+    uint32_t TextClearedWith = 0;
+    uint32_t PixelClearedWith = 0;
     void SetPaletteEntries(const TDPaletteTable& Table);
     void GiveColorKeys(const Array<bool, 0, 100, "ResourceNeeds[]">* Needs, uint8_t MapSet);
 };
@@ -141,6 +158,9 @@ constexpr uint32_t RGB(uint8_t R, uint8_t G, uint8_t B) {
 // The clear images copied into the text buffer to clear it.
 extern Array<uint16_t, 0, 620000, "ClearBuffer16"> ClearBuffer16;
 extern Array<uint8_t, 0, 310000, "ClearBuffer8"> ClearBuffer8;
+// Counts the fillings of the clear images; whoever fills one counts it, so a
+// buffer cleared with an older image is cleared whole the next time.
+extern uint32_t ClearImagesVersion;
 
 // Replacements for the steps with which the recovery rebuilds the pictures
 // of the current level (map set, planes, main pictures), so that a test can

@@ -10,12 +10,14 @@
 #include "display/common.h"
 #include "display/font.h"
 #include "display/map_layout.h"
+#include "display/movie.h"
 #include "display/sprite.h"
 #include "display/widgets.h"
 #include "display/window_commands.h"
-#include "engine/net_players.h"
 #include "engine/mission_objects.h"
+#include "engine/net_players.h"
 #include "engine/player_records.h"
+#include "engine/scene_state.h"
 #include "engine/units_data.h"
 #include "objects/artillery.h"
 #include "objects/collision.h"
@@ -102,7 +104,8 @@ struct TDGameEngine {
     void* LockedSurface = nullptr;
     int32_t LockedPitch = 0;
 
-    // media: the movie player is reached through engine/movie.h.
+    // media: the movie player (made by Init, reached through engine/movie.h)
+    std::unique_ptr<TSXMovie> Movie;
     plat::SoundComponent* SoundComponent = nullptr; // the main window's, set before Init
 
     // folder: the program's folder with its trailing separator
@@ -236,8 +239,8 @@ struct TDGameEngine {
     // menu state
     bool CursorOverWindow = false;
 
-    // effects: `LaserBursts` comes with the beams, the HUD's last shown
-    // values with the HUD.
+    // effects: the laser bursts and the HUD's last shown values
+    TDSceneState Scene;
     int32_t SnowDriftX = 0;
     int32_t SnowDriftY = 0;
     std::unique_ptr<TDLightning> Lightning;

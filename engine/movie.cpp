@@ -1,10 +1,23 @@
-// The movie player that never plays: it keeps no file and is never playing,
-// so the frame goes on to the video's return screen in the frame it asked.
 #include "engine/movie.h"
 
-void MovieSetFileName(TDGameEngine&, const std::string&) {}
-void MoviePlay(TDGameEngine&) {}
-void MovieStop(TDGameEngine&) {}
-bool MoviePlaying(TDGameEngine&) {
-    return false;
+#include "engine/engine.h"
+
+void MovieSetFileName(TDGameEngine& E, const std::string& Name) {
+    if (E.Movie) E.Movie->SetFileName(Name);
+}
+
+void MoviePlay(TDGameEngine& E) {
+    if (E.Movie) E.Movie->Play();
+}
+
+void MovieStop(TDGameEngine& E) {
+    if (E.Movie) E.Movie->Stop();
+}
+
+bool MoviePlaying(TDGameEngine& E) {
+    return E.Movie && E.Movie->Playing;
+}
+
+void MovieUpdateFrame(TDGameEngine& E) {
+    if (E.Movie) E.Movie->UpdateFrame();
 }

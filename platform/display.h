@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/app.h"
 #include "platform/ddraw_result.h"
+#include "platform/keyed_blit.h"
 #include "platform/palette_entry.h"
 #include "platform/types.h"
 
@@ -44,6 +45,10 @@ constexpr uint32_t DDBLT_WAIT = 1u << 0;
 constexpr uint32_t DDBLT_KEYSRC = 1u << 1;
 constexpr uint32_t DDFLIP_WAIT = 1u << 0;
 constexpr uint32_t DDLOCK_WAIT = 1u << 0;
+// The caller only reads: the unlock leaves the surface's runs as they are.
+constexpr uint32_t DDLOCK_READONLY = 1u << 1;
+// Presents without waiting for the display's next frame (level loads).
+constexpr uint32_t DDFLIP_NOVSYNC = 1u << 1;
 
 constexpr uint32_t DDCKEY_SRCBLT = 1u << 0;
 constexpr uint32_t DDPCAPS_8BIT = 1u << 0;
@@ -54,14 +59,6 @@ struct SurfaceDesc {
     uint32_t Height = 0;
     uint32_t BackBufferCount = 0;
     uint32_t Caps = 0;
-};
-
-// A source colour key: pixels whose raw value lies in LowValue..HighValue are
-// transparent.
-struct ColorKey {
-    uint32_t LowValue = 0;
-    uint32_t HighValue = 0;
-    friend bool operator==(const ColorKey&, const ColorKey&) = default;
 };
 
 // Blit effects; no effect is implemented, the record is only passed along.
@@ -87,37 +84,6 @@ using SurfacePtr = std::shared_ptr<Surface>;
 using ClipperPtr = std::shared_ptr<Clipper>;
 using PalettePtr = std::shared_ptr<Palette>;
 using GammaControlPtr = std::shared_ptr<GammaControl>;
-
-// The pixels of a surface with their opaque runs, which are worked out once
-// after the pixels or the key change, so keyed blits copy runs, not pixels.
-struct PixelStore {
-    int32_t Width = 0;
-    int32_t Height = 0;
-    int32_t Pitch = 0;
-    int32_t Bpp = 16;
-    std::vector<uint8_t> Bytes;
-    bool HasKey = false;
-    ColorKey Key;
-
-    // Columns per tile of the run index: a blit of one cell of a wide sheet
-    // starts its walk at most this far to the left of the cell.
-    static constexpr int32_t kRunTile = 32;
-
-    // One block per surface, so a blit reads one stretch of memory: first
-    // the row index, Height + 1 32-bit offsets into the block where row y's
-    // runs start (the last one is the block's end); then, for a surface
-    // wider than one tile, TilesPerRow - 1 offsets per row, entry t - 1 of
-    // row y being where row y's first run that ends past column t * kRunTile
-    // lies, or the row's end when none does; then the runs, row after row,
-    // each a 32-bit header (the run's first byte in its row in the low half,
-    // its length in bytes in the high half) followed by its pixels.
-    mutable std::vector<uint8_t> Runs;
-    mutable int32_t TilesPerRow = 1;
-    mutable bool RunsValid = false;
-
-    void Touch() { RunsValid = false; }
-    void BuildRuns() const;
-};
 
 // Opens the display, in place of DirectDrawCreate with the default driver.
 HRESULT CreateDisplay(DisplayPtr& out);
@@ -154,6 +120,7 @@ class Surface {
   public:
     Surface(std::shared_ptr<DisplayState> state, uint32_t caps, int32_t width, int32_t height,
             int32_t bpp);
+    ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
@@ -167,9 +134,16 @@ class Surface {
     HRESULT IsLost() const { return lost_ ? DDERR_SURFACELOST : DD_OK; }
     // Brings a lost surface back; its contents are then undefined.
     HRESULT Restore();
-    // Locks the whole surface.
-    HRESULT Lock(SurfaceLock& out, uint32_t flags);
+    // Locks the whole surface, or the rectangle `area` of it (Bits then
+    // points at its first pixel); the unlock counts the locked rows as
+    // written unless the lock was DDLOCK_READONLY.
+    HRESULT Lock(SurfaceLock& out, uint32_t flags) { return Lock(nullptr, out, flags); }
+    HRESULT Lock(const TRect* area, SurfaceLock& out, uint32_t flags);
     HRESULT Unlock();
+    // The rows that may have been written since ForgetChanges (all of them
+    // for a new, restored or lost surface).
+    const RowSet& ChangedRows() const { return px_.Changed; }
+    void ForgetChanges() { px_.ForgetChanges(); }
     // A null key removes it.
     HRESULT SetColorKey(uint32_t flags, const ColorKey* key);
     HRESULT GetColorKey(uint32_t flags, ColorKey& out) const;
@@ -200,8 +174,13 @@ class Surface {
     std::shared_ptr<DisplayState> state_;
     uint32_t caps_;
     PixelStore px_;
+    // Before the pixels change: a presenter that shows them keeps a copy.
+    void WillWrite();
+
     bool lost_ = false;
     bool locked_ = false;
+    bool lockReadOnly_ = false;
+    int32_t lockTop_ = 0, lockBottom_ = 0;
     ClipperPtr clipper_;
     PalettePtr palette_;
     SurfacePtr backBuffer_; // on the primary of a chain
@@ -259,6 +238,8 @@ struct FrameView {
     int32_t Height = 0;
     int32_t Bpp = 16;
     const PaletteEntry* Palette = nullptr;
+    // A flip of a level load: shown without waiting for the display.
+    bool NoVsync = false;
 };
 
 // Faults a test can ask of the display (headless presenter).
@@ -284,6 +265,7 @@ struct DisplayStats {
     uint32_t restores = 0;
     uint32_t presents = 0;
     uint32_t stillDrawingAnswers = 0;
+    uint32_t pacedPresents = 0; // presents held to the display's rate
     bool modeSet = false;
     int32_t modeWidth = 0;
     int32_t modeHeight = 0;
@@ -316,13 +298,19 @@ class Presenter {
 
     // The last presented frame as RGB bytes, with its palette as it is now.
     bool LastFrameRGB(std::vector<uint8_t>& rgb, int32_t& width, int32_t& height) const;
+    // The pixels at `pixels` are about to change or go away: when they are
+    // the last presented frame's, a copy of them is kept for LastFrameRGB.
+    void PixelsWillChange(const uint8_t* pixels);
 
   protected:
-    void KeepFrame(const FrameView& frame);
+    // Remembers the frame for captures. No copy is made: the front buffer
+    // holds the frame until the surface that owns it writes to it again.
+    void ShowsFrame(const FrameView& frame);
 
   private:
-    std::vector<uint8_t> last_;
-    int32_t lastWidth_ = 0, lastHeight_ = 0, lastBpp_ = 0;
+    FrameView shown_;          // points into a surface while `viewing_`
+    bool viewing_ = false;
+    std::vector<uint8_t> kept_; // rows of shown_, once the surface moved on
     std::array<PaletteEntry, 256> lastPalette_{};
 };
 

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -98,21 +100,40 @@ bool FileExists(const std::string& name) {
 
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out, std::string* error) {
     fs::path p = ResolvePath(name);
-    std::error_code ec;
-    if (fs::exists(p, ec) && !fs::is_regular_file(p, ec)) {
-        if (error) *error = "cannot read " + p.string() + ": not a file";
-        return false;
-    }
-    std::ifstream in(p, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         if (error) *error = ErrnoText("cannot open", p);
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        if (error) *error = ErrnoText("cannot read", p);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (error)
+            *error = S_ISREG(st.st_mode) || st.st_mode == 0 ? ErrnoText("cannot read", p)
+                                                             : "cannot read " + p.string() +
+                                                                   ": not a file";
+        ::close(fd);
         return false;
     }
+    // Sized once with a byte to spare, so one read takes the whole file and
+    // its short count says the end was reached; a file that grew meanwhile
+    // is read on to its end.
+    out.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t done = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (error) *error = ErrnoText("cannot read", p);
+            ::close(fd);
+            out.clear();
+            return false;
+        }
+        done += static_cast<size_t>(n);
+        if (n == 0 || done < out.size()) break;
+        out.resize(out.size() + std::max<size_t>(4096, out.size() / 2));
+    }
+    ::close(fd);
+    out.resize(done);
     return true;
 }
 

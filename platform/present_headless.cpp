@@ -11,8 +11,12 @@ bool HeadlessPresenter::SetMode(int32_t, int32_t, int32_t, std::string&) {
 }
 
 void HeadlessPresenter::Present(const FrameView& frame) {
-    KeepFrame(frame);
-    if (paced_) pacer_.Wait();
+    ShowsFrame(frame);
+    // A level load's flips do not wait for the display.
+    if (paced_ && !frame.NoVsync) {
+        ++stats.pacedPresents;
+        pacer_.Wait();
+    }
 }
 
 } // namespace plat

@@ -130,29 +130,38 @@ void SdlPresenter::Draw() {
 }
 
 void SdlPresenter::Present(const FrameView& frame) {
-    KeepFrame(frame);
+    ShowsFrame(frame);
     if (!texture_ || frame.Width != width_ || frame.Height != height_ || frame.Bpp != bpp_) return;
+    // A level load flips for every picture it reads: show its progress at
+    // most every 50 ms, and never wait for the display's frame for it.
+    const auto now = std::chrono::steady_clock::now();
+    if (frame.NoVsync && now - lastShown_ < std::chrono::milliseconds(50)) return;
+    lastShown_ = now;
     if (frame.Bpp == 16) {
         SDL_UpdateTexture(texture_, nullptr, frame.Pixels, frame.Pitch);
     } else {
+        void* bits = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &bits, &pitch) != 0) return;
         uint32_t lut[256];
         for (int i = 0; i < 256; ++i) {
             const PaletteEntry& e = frame.Palette[i];
             lut[i] = 0xFF000000u | (uint32_t(e.Red) << 16) | (uint32_t(e.Green) << 8) | e.Blue;
         }
-        converted_.resize(static_cast<size_t>(width_) * height_);
+        // Straight into the texture through the palette.
         for (int32_t y = 0; y < height_; ++y) {
             const uint8_t* s = frame.Pixels + static_cast<size_t>(y) * frame.Pitch;
-            uint32_t* d = converted_.data() + static_cast<size_t>(y) * width_;
+            auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(bits) +
+                                                  static_cast<size_t>(y) * pitch);
             for (int32_t x = 0; x < width_; ++x)
                 d[x] = lut[s[x]];
         }
-        SDL_UpdateTexture(texture_, nullptr, converted_.data(), width_ * 4);
+        SDL_UnlockTexture(texture_);
     }
     Draw();
     SDL_RenderPresent(renderer_);
     // Vsync paces most displays; this keeps faster ones to the mode's 60 Hz.
-    pacer_.Wait();
+    if (!frame.NoVsync) pacer_.Wait();
 }
 
 bool SdlPresenter::ReadWindowPixels(std::vector<uint8_t>& rgb, int32_t& width, int32_t& height) {

@@ -50,8 +50,8 @@ class SdlPresenter : public Presenter {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int32_t width_ = 0, height_ = 0, bpp_ = 0;
-    std::vector<uint32_t> converted_; // 8-bit frames through the palette
     FramePacer pacer_;
+    std::chrono::steady_clock::time_point lastShown_{};
 };
 
 // The window of the installed SDL presenter, or null (for the input layer's

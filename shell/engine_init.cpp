@@ -206,9 +206,12 @@ struct Steps {
         E.AuthorScreen = false;
     }
     void GameOptions() { E.SetGameOptions(Settings.BadMode ? 1 : 0, Settings.SuperBarrel ? 1 : 0); }
-    // The movie player is reached through engine/movie.h; the one that never
-    // plays needs nothing made.
-    void Movie() {}
+    // A new player on every start, so a change of colour depth gets one for
+    // the new display; the old one is stopped as it goes.
+    void Movie() {
+        E.Movie = std::make_unique<TSXMovie>(DDService());
+        E.Movie->DXSound = E.SoundComponent;
+    }
     void LogoVideo() { E.PlayVideo("vormis.dat", 0, 7, 1); }
     void NetPlayers() { ResetNetPlayers(E); }
     void Selectors() {

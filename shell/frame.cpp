@@ -89,6 +89,9 @@ void Video(TDGameEngine& E) {
         E.VideoPlaying = true;
         if (!MoviePlaying(E)) MoviePlay(E);
     }
+    // The picture due now goes onto the screen with its own flip; the
+    // frame's flip is left out while a video plays.
+    if (E.VideoPlaying && MoviePlaying(E)) MovieUpdateFrame(E);
     if (E.VideoPlaying && !MoviePlaying(E)) {
         E.VideoPlaying = false;
         if (E.ColorDepth == 8) DDService().RestorePalette();

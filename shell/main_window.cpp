@@ -83,7 +83,12 @@ THalvorn::~THalvorn() {
     }
     App_.OnMessage = nullptr;
     App_.DestroyWindowHandle(Handle_);
-    if (Engine().SoundComponent == &GDXSound) Engine().SoundComponent = nullptr;
+    if (Engine().SoundComponent == &GDXSound) {
+        // The movie player plays through the window's sound component, so
+        // it goes before the component does.
+        Engine().Movie.reset();
+        Engine().SoundComponent = nullptr;
+    }
     if (Engine().Input == &GDXInput) Engine().Input = nullptr;
 }
 

@@ -21,9 +21,6 @@ TEST(PendingBattle, EachOperationNotesItsCallAndLeavesTheEngineAsItWas) {
         std::function<void()> Call;
     } cases[] = {
         {"ProcessGameLogic", [&] { ProcessGameLogic(E); }},
-        {"UpdateScreenPositions", [&] { UpdateScreenPositions(E); }},
-        {"DrawScene", [&] { DrawScene(E); }},
-        {"DrawHud", [&] { DrawHud(E); }},
         {"FollowCamera", [&] { FollowCamera(E); }},
         {"CalcBackgroundRects", [&] { CalcBackgroundRects(E); }},
         {"DrawBriefingPage", [&] { DrawBriefingPage(E, 3, 1); }},

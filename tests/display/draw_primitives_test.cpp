@@ -167,6 +167,41 @@ TEST_F(DrawTest, KeyedCopiesOfPicturesGlyphsAndTheTextBuffer) {
     EXPECT_EQ(PixelOf(*dd.BackBuffer, 101, 300), 0x4444u);
 }
 
+TEST_F(DrawTest, ClearingTheTextBufferLeavesTheKeyEverywhere) {
+    Start(16);
+    dd.SetActive(true);
+    Picture(4, 2, 2, [](int, int) { return 0x0101u; });
+    auto keyEverywhere = [&] {
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (PixelOf(*dd.TextBuffer, x, y) != kKey) return false;
+        return true;
+    };
+    dd.ClearTextBuffer();
+    EXPECT_TRUE(keyEverywhere());
+    // Glyphs, a glyph cut by the bottom edge, and pixels written into the
+    // buffer by other means, far from them.
+    EXPECT_TRUE(dd.DrawGlyph(TRect{5, 5, 7, 7}, TRect{0, 0, 2, 2}, 0));
+    EXPECT_TRUE(dd.DrawGlyph(TRect{300, 479, 302, 481}, TRect{0, 0, 2, 2}, 0));
+    Paint(dd.TextBuffer, [](int x, int y) { return x == 600 && y == 400 ? 0x0202u : kKey; });
+    dd.ClearTextBuffer();
+    EXPECT_TRUE(keyEverywhere());
+    EXPECT_TRUE(dd.DrawGlyph(TRect{10, 200, 12, 202}, TRect{0, 0, 2, 2}, 0));
+    dd.ClearTextBuffer();
+    EXPECT_TRUE(keyEverywhere());
+
+    // A clear image filled anew (the key of another level) reaches every row.
+    std::fill_n(&ClearBuffer16[0], 640 * 480, uint16_t{0x1234});
+    ++ClearImagesVersion;
+    dd.ClearTextBuffer();
+    EXPECT_EQ(PixelOf(*dd.TextBuffer, 0, 0), 0x1234u);
+    EXPECT_EQ(PixelOf(*dd.TextBuffer, 639, 479), 0x1234u);
+    std::fill_n(&ClearBuffer16[0], 640 * 480, kKey);
+    ++ClearImagesVersion;
+    dd.ClearTextBuffer();
+    EXPECT_TRUE(keyEverywhere());
+}
+
 TEST_F(DrawTest, TranslucentCopiesMixAtTheirPercentage) {
     Start(16);
     dd.SetActive(true);
@@ -181,13 +216,16 @@ TEST_F(DrawTest, TranslucentCopiesMixAtTheirPercentage) {
     EXPECT_EQ(PixelOf(*dd.BackBuffer, 52, 60), blue); // the key leaves the frame as it was
     EXPECT_EQ(PixelOf(*dd.BackBuffer, 53, 60), blue);
 
-    // At the screen's left column the mix skips the alpha buffer, and the
-    // keyed copy shows what an earlier translucent draw left there.
-    Paint(dd.AlphaBuffer, [](int, int) { return 0x0700u; });
-    EXPECT_TRUE(dd.DrawResourceAlpha(20, TRect{0, 100, 3, 102}, TRect{0, 0, 3, 2}, 40));
-    EXPECT_EQ(PixelOf(*dd.AlphaBuffer, 0, 100), 0x0700u);
-    EXPECT_EQ(PixelOf(*dd.BackBuffer, 0, 100), 0x0700u);
-    EXPECT_EQ(PixelOf(*dd.BackBuffer, 1, 100), BlendRGB565(red, blue, 40));
+    // The alpha buffer's key decides what shows, as its keyed copy did: a mix
+    // that comes out as that key leaves the frame as it was.
+    const uint16_t mixed = BlendRGB565(red, blue, 40);
+    ColorKey mixKey{mixed, mixed};
+    dd.AlphaBuffer->SetColorKey(DDCKEY_SRCBLT, &mixKey);
+    dd.FillRect(TRect{0, 0, 639, 479}, blue, 0, 0);
+    EXPECT_TRUE(dd.DrawResourceAlpha(20, TRect{50, 60, 53, 62}, TRect{0, 0, 3, 2}, 40));
+    EXPECT_EQ(PixelOf(*dd.BackBuffer, 50, 60), blue);
+    EXPECT_EQ(PixelOf(*dd.BackBuffer, 52, 60), kKey); // the picture's key is a colour now
+    dd.AlphaBuffer->SetColorKey(DDCKEY_SRCBLT, &key);
 
     // A source rectangle outside the picture, or no picture, draws nothing.
     dd.FillRect(TRect{0, 0, 639, 479}, blue, 0, 0);
@@ -197,6 +235,37 @@ TEST_F(DrawTest, TranslucentCopiesMixAtTheirPercentage) {
     EXPECT_TRUE(dd.DrawResourceAlpha(21, TRect{200, 200, 203, 202}, TRect{0, 0, 3, 2}, 40));
     EXPECT_EQ(PixelOf(*dd.BackBuffer, 201, 201), blue);
     EXPECT_EQ(PixelOf(*dd.AlphaBuffer, 201, 201), 0x0700u);
+}
+
+TEST_F(DrawTest, TranslucentCopiesAcrossAScreenEdgeShowTheirPartOnTheScreen) {
+    Start(16);
+    dd.SetActive(true);
+    const uint16_t blue = 0x001F;
+    ColorKey key{kKey, kKey};
+    dd.AlphaBuffer->SetColorKey(DDCKEY_SRCBLT, &key);
+    // Every pixel of the picture its own colour, so a shifted source shows.
+    auto colour = [](int x, int y) { return static_cast<uint16_t>(0x0800u * (x + 1) + y * 2); };
+    Picture(20, 8, 6, [&](int x, int y) { return colour(x, y); });
+    const struct {
+        const char* edge;
+        TRect dst;
+    } cases[] = {
+        {"left", TRect{-3, 100, 5, 106}},  {"top", TRect{200, -2, 208, 4}},
+        {"right", TRect{635, 300, 643, 306}}, {"bottom", TRect{300, 476, 308, 482}},
+        {"corner", TRect{-5, -4, 3, 2}},
+    };
+    for (const auto& c : cases) {
+        // Row 0 and column 0 too, which a fill leaves alone.
+        Paint(dd.BackBuffer, [&](int, int) { return blue; });
+        EXPECT_TRUE(dd.DrawResourceAlpha(20, c.dst, TRect{0, 0, 8, 6}, 50)) << c.edge;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const int X = c.dst.Left + x, Y = c.dst.Top + y;
+                if (X < 0 || Y < 0 || X >= 640 || Y >= 480) continue;
+                ASSERT_EQ(PixelOf(*dd.BackBuffer, X, Y), BlendRGB565(colour(x, y), blue, 50))
+                    << c.edge << " at (" << X << ", " << Y << ")";
+            }
+    }
 }
 
 TEST_F(DrawTest, TranslucentCopiesDrawNothingAtEightBits) {

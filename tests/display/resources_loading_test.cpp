@@ -230,8 +230,12 @@ TEST_F(ResourcesTest, ProgressBarsGrowAsThePicturesLoad) {
         dd.Flip();
     }
     presenter->recording = true;
+    // On a display that holds every flip to its refresh, a load's flips do
+    // not wait for it.
+    presenter->SetPaced(true);
     dd.ClearMainResources();
     dd.LoadMainResources("DATA\\GFX\\", 0);
+    EXPECT_EQ(presenter->stats.pacedPresents, 0u);
     // One flip per picture index; the bar gains a pixel every second index.
     ASSERT_EQ(presenter->frames.size(), 101u);
     for (int i = 0; i <= 100; ++i) {
@@ -253,6 +257,9 @@ TEST_F(ResourcesTest, ProgressBarsGrowAsThePicturesLoad) {
         ASSERT_EQ(f.At(end + 1, 463), 0xFFFFu) << i;
     }
     EXPECT_EQ(320 + Round(50.0L / 14 * 14), 370);
+    EXPECT_EQ(presenter->stats.pacedPresents, 0u);
+    dd.Flip(); // a frame's own flip keeps to the refresh
+    EXPECT_EQ(presenter->stats.pacedPresents, 1u);
 }
 
 TEST_F(ResourcesTest, AMissingPictureOrModuleIsReportedAndTheLevelStillStarts) {

@@ -175,8 +175,9 @@ const std::string kName = "IVAN\xC8"; // the last letter is a Cyrillic one
 
 void NewPlayerRun::Play() {
     InputScript s;
-    // The start-up video ends at once; the player selection is up by frame 3.
-    s.Wait(4);
+    // Escape skips the start-up videos; the player selection is up by frame 3.
+    s.Press(VK_ESCAPE);
+    s.Wait(2);
     s.Capture(Shot("start"));
 
     // 1. A name for the first box, committed with Enter, and Novice.
@@ -252,7 +253,8 @@ void NewPlayerRun::Play() {
     Click(s, VideoButton);
     s.Click(EightBppBox.x, EightBppBox.y);
     s.CursorRestarted();
-    s.Wait(6);
+    s.Press(VK_ESCAPE); // the start-up videos again
+    s.Wait(4);
     s.Capture(Shot("start_8bpp"));
     PickFirstPlayer(s);
     Click(s, OptionsButton);
@@ -260,7 +262,8 @@ void NewPlayerRun::Play() {
     Snap(s, "options_video_8bpp");
     s.Click(SixteenBppBox.x, SixteenBppBox.y);
     s.CursorRestarted();
-    s.Wait(6);
+    s.Press(VK_ESCAPE); // the start-up videos again
+    s.Wait(4);
     s.Capture(Shot("start_16bpp"));
     PickFirstPlayer(s);
 

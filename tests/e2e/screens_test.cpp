@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -220,10 +221,14 @@ TEST_F(AfterAMission, GameOver) {
 TEST(Program, HeadlessStartUpReachesThePlayerSelection) {
     testing_support::TempDir work;
     const fs::path capture = work.path() / "start.png";
+    // Escape skips the start-up videos.
+    const fs::path script = work.path() / "skip.txt";
+    std::ofstream(script) << "1 key 27 down\n2 key 27 up\n";
     std::string out;
     const int status = testing_support::RunProgram(
-        {HALVORN_BINARY, "--headless", "--fixed-step", "16", "--frames", "8", "--data",
-         testing_support::SampleData().string(), "--capture", capture.string()},
+        {HALVORN_BINARY, "--headless", "--fixed-step", "16", "--frames", "8", "--script",
+         script.string(), "--data", testing_support::SampleData().string(), "--capture",
+         capture.string()},
         &out, work.path());
     ASSERT_EQ(status, 0) << out;
     std::vector<uint8_t> rgb;

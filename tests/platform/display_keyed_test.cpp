@@ -262,6 +262,65 @@ TEST_P(KeyedBlitTest, RunsFollowANewKeyAndNewPixelsAfterABlit) {
     Check(*dst, *sheet, cellD, cellS, other, "blitted pixels, one cell");
 }
 
+TEST_P(KeyedBlitTest, RunsOfRowsWrittenSinceTheLastBlitAreRebuiltInTheirPlace) {
+    SurfacePtr sheet = Sheet();
+    SurfacePtr dst = Clipped(320, 30);
+    const TRect d{-10, 3, 290, 15}, s{0, 0, 300, 12};
+    const TRect cellD{40, 2, 73, 14}, cellS{31, 0, 64, 12};
+    // Rectangles of rows at the top, the bottom and between, written through
+    // a lock of the rectangle and by blits onto the sheet, which leave their
+    // rows with more runs or fewer than before, or none. The first blit after
+    // a write compares the written rows with the key, the next one rebuilds
+    // their runs; both must match the reference, with one key value and with
+    // a range.
+    std::mt19937 rng(9);
+    SurfacePtr patch = Make(300, 12);
+    auto rounds = [&](ColorKey key) {
+        ASSERT_EQ(sheet->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+        Check(*dst, *sheet, d, s, key, "before");
+        for (int round = 0; round < 30; ++round) {
+            const int32_t top = round % 5 == 0 ? 0 : static_cast<int32_t>(rng() % 12);
+            const int32_t bottom =
+                round % 5 == 1 ? 12 : top + 1 + static_cast<int32_t>(rng() % (12 - top));
+            const int32_t left = static_cast<int32_t>(rng() % 250);
+            const int32_t right = left + 1 + static_cast<int32_t>(rng() % (300 - left));
+            const TRect area{left, top, right, bottom};
+            const uint32_t density = rng() % 4; // 0: all key ... 3: mostly opaque
+            auto pixel = [&] {
+                const uint32_t v = (rng() & Mask()) | 1;
+                return rng() % 4 < density && v != Key() ? v : Key();
+            };
+            if (round % 2) {
+                SurfaceLock lock;
+                ASSERT_EQ(sheet->Lock(&area, lock, DDLOCK_WAIT), DD_OK);
+                for (int32_t y = 0; y < bottom - top; ++y)
+                    for (int32_t x = 0; x < right - left; ++x) {
+                        uint8_t* at = static_cast<uint8_t*>(lock.Bits) +
+                                      static_cast<size_t>(y) * lock.Pitch + x * (GetParam() / 8);
+                        const uint32_t v = pixel();
+                        std::memcpy(at, &v, GetParam() / 8);
+                    }
+                ASSERT_EQ(sheet->Unlock(), DD_OK);
+            } else {
+                Fill(*patch, [&](int32_t, int32_t) { return pixel(); });
+                const TRect from{0, 0, right - left, bottom - top};
+                ASSERT_EQ(sheet->Blt(&area, patch.get(), &from, DDBLT_WAIT, nullptr), DD_OK);
+            }
+            const std::string what = "round " + std::to_string(round) + ", " + Describe(area, area);
+            Check(*dst, *sheet, d, s, key, what);
+            Check(*dst, *sheet, cellD, cellS, key, what + ", one cell");
+        }
+    };
+    rounds(ColorKey{Key(), Key()});
+    rounds(ColorKey{Key() - 40, Key() + 3});
+    // Reading through a lock changes nothing the runs hold.
+    SurfaceLock lock;
+    ASSERT_EQ(sheet->Lock(nullptr, lock, DDLOCK_WAIT | DDLOCK_READONLY), DD_OK);
+    ASSERT_EQ(sheet->Unlock(), DD_OK);
+    EXPECT_TRUE(sheet->Pixels().RunsCurrent());
+    Check(*dst, *sheet, d, s, ColorKey{Key() - 40, Key() + 3}, "after a read");
+}
+
 TEST_P(KeyedBlitTest, AKeyedBlitOntoItsOwnSurfaceReadsTheOldPixels) {
     SurfacePtr sheet = Sheet();
     // Shifted by one column and one row, over the pixels it reads.

@@ -225,6 +225,34 @@ TEST_P(DisplayTest, FlipSwapsTheBuffersAndPresentsTheNewFront) {
     EXPECT_EQ(Get(*front, 0, 0), 1u);
 }
 
+TEST_P(DisplayTest, ThePresentedFrameOutlivesWritesToItsBufferAndTheBufferItself) {
+    SurfacePtr front = Primary();
+    SurfacePtr back;
+    ASSERT_EQ(front->GetAttachedSurface(DDSCAPS_BACKBUFFER, back), DD_OK);
+    Fill(*back, [](int32_t x, int32_t y) { return (x + y) % 3 + 1u; });
+    ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    std::vector<uint8_t> shown, now;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(presenter->LastFrameRGB(shown, w, h));
+    auto same = [&](const char* what) {
+        ASSERT_TRUE(presenter->LastFrameRGB(now, w, h)) << what;
+        EXPECT_TRUE(now == shown) << what;
+    };
+    // The next frame drawn into the back buffer; then the front written by a
+    // lock and by a blit, without a flip; then every surface gone.
+    Fill(*back, [](int32_t, int32_t) { return 7u; });
+    same("drawing the next frame");
+    Fill(*front, [](int32_t, int32_t) { return 8u; });
+    same("a lock of the front");
+    SurfacePtr patch = Plain(4, 4);
+    TRect at{10, 10, 14, 14};
+    ASSERT_EQ(front->Blt(&at, patch.get(), nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    same("a blit onto the front");
+    back.reset();
+    front.reset();
+    same("the surfaces released");
+}
+
 TEST_P(DisplayTest, LostVideoSurfacesRefuseWorkUntilRestored) {
     SurfacePtr front = Primary();
     SurfacePtr back;

@@ -107,3 +107,6 @@ void MovieStop(TDGameEngine& E) {
 bool MoviePlaying(TDGameEngine&) {
     return battle_testing::Battle().MoviePlaying;
 }
+void MovieUpdateFrame(TDGameEngine& E) {
+    Record(E, "MovieUpdateFrame");
+}

@@ -1,0 +1,127 @@
+// The blitter behind the display's surfaces: plain, stretched and keyed
+// copies between pixel stores. Keyed copies walk each source's opaque runs,
+// worked out once and then only again for the rows written since, so a
+// surface that changes a little every frame costs what it changed.
+#pragma once
+#include "platform/types.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace plat {
+
+// A source colour key: pixels whose raw value lies in LowValue..HighValue are
+// transparent.
+struct ColorKey {
+    uint32_t LowValue = 0;
+    uint32_t HighValue = 0;
+    friend bool operator==(const ColorKey&, const ColorKey&) = default;
+};
+
+// The longest side of a surface: runs keep 16-bit positions.
+constexpr int32_t kMaxSurfaceSide = 16384;
+
+// A set of a surface's rows, one bit a row, walked as spans of rows in order.
+class RowSet {
+  public:
+    void Resize(int32_t rows) { bits_.assign((static_cast<size_t>(rows) + 63) / 64, 0); }
+    void Add(int32_t top, int32_t bottom); // rows top up to bottom, inside the set's rows
+    void AddAll();
+    void Clear() {
+        std::fill(bits_.begin(), bits_.end(), 0);
+        any_ = false;
+    }
+    bool Empty() const { return !any_; }
+    // f(top, bottom) for every span of rows in the set, top to bottom.
+    template <class F> void ForEachSpan(int32_t rows, F&& f) const;
+
+    bool Contains(int32_t y) const { return (bits_[static_cast<size_t>(y) / 64] >> (y % 64)) & 1; }
+
+  private:
+    std::vector<uint64_t> bits_;
+    bool any_ = false;
+};
+
+template <class F> void RowSet::ForEachSpan(int32_t rows, F&& f) const {
+    if (!any_) return;
+    for (int32_t y = 0; y < rows;) {
+        const uint64_t word = bits_[static_cast<size_t>(y) / 64] >> (y % 64);
+        if (word == 0) {
+            y = (y / 64 + 1) * 64; // nothing more in this word
+            continue;
+        }
+        if (!(word & 1)) {
+            y += std::countr_zero(word);
+            continue;
+        }
+        const int32_t top = y;
+        while (y < rows && Contains(y))
+            ++y;
+        f(top, y);
+    }
+}
+
+// The pixels of a surface with their opaque runs.
+struct PixelStore {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t Pitch = 0;
+    int32_t Bpp = 16;
+    std::vector<uint8_t> Bytes;
+    bool HasKey = false;
+    ColorKey Key;
+
+    // Columns per tile of the run index: a blit of one cell of a wide sheet
+    // starts its walk at most this far to the left of the cell.
+    static constexpr int32_t kRunTile = 32;
+
+    // One block per surface, so a blit reads one stretch of memory: first
+    // the row index, Height + 1 32-bit offsets into the block where row y's
+    // runs start (the last one is the block's end); then, for a surface
+    // wider than one tile, TilesPerRow - 1 offsets per row, entry t - 1 of
+    // row y being where row y's first run that ends past column t * kRunTile
+    // lies, or the row's end when none does; then the runs, row after row,
+    // each a 32-bit header (the run's first byte in its row in the low half,
+    // its length in bytes in the high half) followed by its pixels.
+    mutable std::vector<uint8_t> Runs;
+    mutable int32_t TilesPerRow = 1;
+    // The block holds every row's runs but those of the stale rows, which
+    // were written since it was built.
+    mutable bool RunsBuilt = false;
+    mutable RowSet Stale;
+    // Keyed blits from the store since its pixels were last written.
+    mutable uint32_t BlitsSinceWrite = 0;
+
+    // Rows that may have changed since the owner last said it had seen them
+    // (ForgetChanges): a buffer that is cleared every frame clears only those.
+    RowSet Changed;
+
+    // A store of the given size, all of it changed.
+    void Resize(int32_t width, int32_t height, int32_t bpp);
+    // Anything may have changed: the key, or all the pixels.
+    void Touch() {
+        RunsBuilt = false;
+        BlitsSinceWrite = 0;
+        Changed.AddAll();
+    }
+    // Rows top up to bottom were written.
+    void TouchRows(int32_t top, int32_t bottom);
+    void ForgetChanges() { Changed.Clear(); }
+    bool RunsCurrent() const { return RunsBuilt && Stale.Empty(); }
+    void BuildRuns() const;
+};
+
+struct BlitPlan {
+    TRect dst;  // the whole destination rectangle, before clipping
+    TRect src;  // the whole source rectangle
+    TRect clip; // the part of dst that is drawn
+};
+
+// Both stores have the same depth; the plan's rectangles lie inside them.
+void CopyPlain(PixelStore& to, const PixelStore& from, const BlitPlan& p);
+// Needs the source's key; builds what is stale of its runs first.
+void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p);
+
+} // namespace plat
