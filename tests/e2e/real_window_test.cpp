@@ -215,7 +215,9 @@ TEST(RealWindow, FullScreenFillsABareServerLetterboxedAndClicksLandUnderTheCurso
         // The first player picked by two clicks on its box, then Novice: the
         // main menu, with the cursor parked where the golden has it.
         testing_support::InputScript script;
-        script.Wait(4);
+        // Escape skips the start-up videos.
+        script.Press(27);
+        script.Wait(2);
         for (auto [x, y] : {std::pair{250, 180}, {250, 180}, {326, 220}}) {
             script.Click(x, y);
             script.Wait(2);
