@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     std::vector<plat::InputEvent> script;
     if (!options->scriptFile.empty()) {
         std::vector<uint8_t> bytes;
-        if (!plat::ReadWholeFile(options->scriptFile, bytes, &error))
+        if (!plat::ReadWholeFile(options->scriptFile, bytes, error))
             return Usage("cannot read script: " + error);
         auto parsed =
             plat::ParseScript(std::string(bytes.begin(), bytes.end()), options->scriptFile, error);

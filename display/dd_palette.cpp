@@ -6,6 +6,7 @@
 #include "platform/bitmap.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/little_endian.h"
 #include "platform/modules.h"
 
 #include <algorithm>
@@ -20,13 +21,6 @@ namespace {
 constexpr uint8_t PC_RESERVED = 0x01;
 constexpr size_t kInfoHeaderSize = 40;
 constexpr size_t kPaletteFileSize = 14 + kInfoHeaderSize + 256 * 4;
-
-uint32_t Get32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t Get16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
 
 // Colours a header announces: its colours-used, or all its depth can index,
 // never more than one table holds.
@@ -57,17 +51,17 @@ void TDDService::LoadPalette(const std::string& Name, TDPaletteTable& Entries) {
         std::span<const uint8_t> data;
         std::string error;
         if (Modules[1] && Modules[1]->FindBitmap(Name, data, error)) {
-            const uint32_t size = data.size() >= 4 ? Get32(data.data()) : 0;
+            const uint32_t size = data.size() >= 4 ? plat::ReadLE32(data.data()) : 0;
             // The header must be whole inside the resource, whatever it claims.
             if (data.size() < kInfoHeaderSize || size < kInfoHeaderSize || size > data.size()) {
                 WriteLog(0, "Доступ к заголовку ресурса палитры biSize<SizeOf(TBITMAPINFOHEADER)",
                          LOG_FAIL);
-            } else if (const uint16_t bits = Get16(data.data() + 14); bits > 8) {
+            } else if (const uint16_t bits = plat::ReadLE16(data.data() + 14); bits > 8) {
                 WriteLog(0, "biBitCount>8 ", LOG_FAIL);
             } else {
                 // Only the colours the resource really holds are taken.
-                const size_t count =
-                    std::min(ColourCount(Get32(data.data() + 32), bits), (data.size() - size) / 4);
+                const size_t count = std::min(ColourCount(plat::ReadLE32(data.data() + 32), bits),
+                                              (data.size() - size) / 4);
                 for (size_t i = 0; i < count; ++i) {
                     const uint8_t* q = data.data() + size + 4 * i;
                     table[static_cast<long long>(i)] = PaletteEntry{q[2], q[1], q[0], 0};
@@ -83,9 +77,9 @@ void TDDService::LoadPalette(const std::string& Name, TDPaletteTable& Entries) {
                                          std::to_string(kPaletteFileSize) + " байт");
             const uint8_t* info = file + 14;
             const uint8_t* colours = info + kInfoHeaderSize;
-            const uint16_t bits = Get16(info + 14);
-            const size_t count = Get32(info) == kInfoHeaderSize && bits <= 8
-                                     ? ColourCount(Get32(info + 32), bits)
+            const uint16_t bits = plat::ReadLE16(info + 14);
+            const size_t count = plat::ReadLE32(info) == kInfoHeaderSize && bits <= 8
+                                     ? ColourCount(plat::ReadLE32(info + 32), bits)
                                      : 0;
             for (size_t i = 0; i < 256; ++i) {
                 const uint8_t* q = colours + 4 * i;

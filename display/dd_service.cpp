@@ -1,5 +1,7 @@
 #include "display/dd_service.h"
 
+#include "display/dd_recovery.h"
+
 #include "display/log.h"
 #include "display/map_layout.h"
 #include "display/resource_tables.h"
@@ -26,7 +28,7 @@ const char* const kSurfacePrefix = "Создание поверхностей о
 const char* const kRestorePrefix = "Попытка восстановить поверхности остановлена с сообщением : ";
 
 class StageError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
@@ -55,7 +57,6 @@ HRESULT SetClipperOn(const SurfacePtr& surface, const ClipperPtr& clipper) {
     return surface->SetClipper(clipper);
 }
 
-
 } // namespace
 
 TDDService& DDService() {
@@ -63,11 +64,6 @@ TDDService& DDService() {
 }
 void SetDDService(TDDService* service) {
     g_current = service ? service : &g_service;
-}
-
-TDDRecoveryLoaders& RecoveryLoaders() {
-    static TDDRecoveryLoaders loaders;
-    return loaders;
 }
 
 bool TDDService::StageFailed(const char* prefix, const std::string& message) {
@@ -234,6 +230,23 @@ void TDDService::UnlockBackBuffer() {
     if (BackBuffer) BackBuffer->Unlock();
 }
 
+void TDDService::ReloadMapSetPictures(uint8_t MapSet) {
+    LoadMapResources(BasePath + "DATA\\GFX\\", MapSet);
+    PrepareMapResources(MapSet);
+}
+
+void TDDService::RedrawLevelPlanes() {
+    FillPlanesWithGround();
+    if (MapLayout) DrawMapObjects(*MapLayout, static_cast<uint8_t>(Level));
+}
+
+void TDDService::ReloadMainPictures() {
+    const auto level = static_cast<uint8_t>(Level);
+    ClearMainResources();
+    LoadMainResources("DATA\\GFX\\", level);
+    PrepareMainResources(level);
+}
+
 bool TDDService::RestoreSurfaces() {
     if (!DDraw || Restoring) return false;
     TDScopedFlag restoring(Restoring);
@@ -251,32 +264,11 @@ bool TDDService::RestoreSurfaces() {
         ClearTextBuffer();
         if (AlphaBuffer) AlphaBuffer->Restore();
         WriteLog(DD_OK, "Восстановление главных поверхностей ", LOG_OK);
-        TDDRecoveryLoaders& loaders = RecoveryLoaders();
         if (Level != 0) {
-            if (Level >= 1 && Level <= 10) {
-                const uint8_t set = MapSetOfLevel(Level);
-                if (loaders.ReloadMapSet) {
-                    loaders.ReloadMapSet(*this, set);
-                } else {
-                    LoadMapResources(BasePath + "DATA\\GFX\\", set);
-                    PrepareMapResources(set);
-                }
-            }
-            if (DDraw && loaders.RedrawPlanes) {
-                loaders.RedrawPlanes(*this);
-            } else if (DDraw) {
-                FillPlanesWithGround();
-                if (MapLayout) DrawMapObjects(*MapLayout, static_cast<uint8_t>(Level));
-            }
+            if (Level >= 1 && Level <= 10) RecoveryReloadMapSet(*this, MapSetOfLevel(Level));
+            if (DDraw) RecoveryRedrawPlanes(*this);
         }
-        if (DDraw && loaders.ReloadMainResources) {
-            loaders.ReloadMainResources(*this);
-        } else if (DDraw) {
-            const auto level = static_cast<uint8_t>(Level);
-            ClearMainResources();
-            LoadMainResources("DATA\\GFX\\", level);
-            PrepareMainResources(level);
-        }
+        if (DDraw) RecoveryReloadMainResources(*this);
         if (!DDraw) return false; // a loader's own failure has shut the service down
         WriteLog(DD_OK, "Восстановление поверхностей " + std::to_string(Level), LOG_OK);
     } catch (const std::exception& e) {

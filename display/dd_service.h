@@ -122,6 +122,11 @@ struct TDDService {
     bool CopyBitmapToSurface(uint8_t N, const std::shared_ptr<plat::DecodedBitmap>& Bitmap,
                              int32_t Width, int32_t Height, uint8_t Kind);
     void FillPlanesWithGround();
+    // The recovery's steps for the current level's pictures, which it takes
+    // through display/dd_recovery.h.
+    void ReloadMapSetPictures(uint8_t MapSet); // load and prepare it
+    void RedrawLevelPlanes();                  // ground, then the map's objects
+    void ReloadMainPictures();                 // clear, load and prepare `Level`
     void DrawMapObjects(const TDMapLayout& Map, uint8_t Level);
 
     // Palettes, fades and the colour key (dd_palette.cpp). Colours are
@@ -135,7 +140,7 @@ struct TDDService {
     void SetPicturePalette(int32_t Index);
     plat::PalettePtr GetPalette() const { return Palette; }
 
-  private:
+private:
     // The timed palette blend both fades share: toward the colour or from it.
     void RunFade(int32_t TimeMs, uint32_t Color, bool TowardColor);
     bool StageFailed(const char* prefix, const std::string& message);
@@ -161,16 +166,6 @@ extern Array<uint8_t, 0, 310000, "ClearBuffer8"> ClearBuffer8;
 // Counts the fillings of the clear images; whoever fills one counts it, so a
 // buffer cleared with an older image is cleared whole the next time.
 extern uint32_t ClearImagesVersion;
-
-// Replacements for the steps with which the recovery rebuilds the pictures
-// of the current level (map set, planes, main pictures), so that a test can
-// watch their order. An empty one runs the service's own loaders.
-struct TDDRecoveryLoaders {
-    std::function<void(TDDService&, uint8_t MapSet)> ReloadMapSet; // load and prepare it
-    std::function<void(TDDService&)> RedrawPlanes;                 // ground, then the map's objects
-    std::function<void(TDDService&)> ReloadMainResources; // clear, load and prepare `Level`
-};
-TDDRecoveryLoaders& RecoveryLoaders();
 
 // The program's one service; tests point it at a fresh instance.
 TDDService& DDService();

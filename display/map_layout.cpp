@@ -3,6 +3,7 @@
 #include "display/geometry.h"
 #include "display/log.h"
 #include "platform/files.h"
+#include "platform/little_endian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,11 +19,6 @@ constexpr size_t kPolygonSize = 808;
 constexpr size_t kPointCountAt = 800;
 constexpr size_t kPolygonCountAt = 41304;
 
-int32_t GetI32(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                                uint32_t(p[3]) << 24);
-}
-
 } // namespace
 
 void TDMapLayout::Clear() {
@@ -34,7 +30,7 @@ bool TDMapLayout::LoadFromBytes(const uint8_t* Data, size_t Size) {
     if (Data == nullptr || Size < kFileSize) return false;
     for (int b = 1; b <= 100; ++b) {
         const uint8_t* at = Data + kBuildingsAt + size_t(b - 1) * 8;
-        Buildings[b] = TPoint{GetI32(at), GetI32(at + 4)};
+        Buildings[b] = TPoint{plat::ReadLE32Signed(at), plat::ReadLE32Signed(at + 4)};
         Kinds[b] = Data[kKindsAt + size_t(b - 1)];
     }
     // Counts are bytes in the file but the arrays behind them are smaller; a
@@ -45,7 +41,8 @@ bool TDMapLayout::LoadFromBytes(const uint8_t* Data, size_t Size) {
         const uint8_t* poly = Data + kPolygonsAt + size_t(m - 1) * kPolygonSize;
         TDMapPolygon& dst = Polygons[m];
         for (int v = 0; v <= 99; ++v)
-            dst.Vertices[v] = TPoint{GetI32(poly + v * 8), GetI32(poly + v * 8 + 4)};
+            dst.Vertices[v] =
+                TPoint{plat::ReadLE32Signed(poly + v * 8), plat::ReadLE32Signed(poly + v * 8 + 4)};
         dst.PointCount = std::min<uint8_t>(poly[kPointCountAt], 100);
         std::memcpy(dst.Reserved, poly + kPointCountAt + 1, sizeof dst.Reserved);
     }
@@ -58,7 +55,7 @@ bool TDMapLayout::LoadFromFile(const std::string& FileName) {
     std::vector<uint8_t> bytes;
     std::string error;
     std::string reason;
-    if (!plat::ReadWholeFile(FileName, bytes, &error)) {
+    if (!plat::ReadWholeFile(FileName, bytes, error)) {
         reason = plat::FileExists(FileName) ? "файл не читается" : "файл не найден";
     } else if (bytes.size() < kFileSize) {
         reason =
@@ -70,7 +67,8 @@ bool TDMapLayout::LoadFromFile(const std::string& FileName) {
     // least lets the level run, and the log says which file is at fault, as
     // the disk names it rather than in the game's mix of separators.
     Clear();
-    WriteLog(0, "Невозможно загрузить карту " + plat::ResolvePath(FileName).string() + " : " + reason,
+    WriteLog(0,
+             "Невозможно загрузить карту " + plat::ResolvePath(FileName).string() + " : " + reason,
              LOG_FAIL);
     return false;
 }

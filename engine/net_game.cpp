@@ -2,6 +2,7 @@
 
 #include "display/log.h"
 #include "engine/engine.h"
+#include "platform/little_endian.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,15 +19,6 @@ void Report(const std::string& Text) {
 
 uint32_t Field(int64_t Value, int64_t Max) {
     return static_cast<uint32_t>(std::clamp<int64_t>(Value, 0, Max));
-}
-
-uint32_t ReadWord(const uint8_t* P) {
-    return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
-}
-
-void WriteWord(uint8_t* P, uint32_t W) {
-    for (int i = 0; i < 4; ++i)
-        P[i] = static_cast<uint8_t>(W >> (8 * i));
 }
 
 // A decimal number 0..255 written as text of digits only, or nothing.
@@ -122,15 +114,15 @@ std::vector<uint8_t> EncodeNetState(const TDNetState& S) {
     PackNetState(S, w1, w2);
     std::vector<uint8_t> m(kNetStateLength);
     m[0] = kNetStateKind;
-    WriteWord(&m[1], w1);
-    WriteWord(&m[5], w2);
+    WriteLE32(&m[1], w1);
+    WriteLE32(&m[5], w2);
     return m;
 }
 
 std::optional<TDNetState> DecodeNetState(const uint8_t* Data, int32_t Length) {
     if (!Data || Length != kNetStateLength || Data[0] != kNetStateKind) return std::nullopt;
-    const uint32_t w1 = ReadWord(Data + 1);
-    const uint32_t w2 = ReadWord(Data + 5);
+    const uint32_t w1 = ReadLE32(Data + 1);
+    const uint32_t w2 = ReadLE32(Data + 5);
     const int32_t hull = int32_t(w2 >> 9 & 0x7F);
     const int32_t turret = int32_t(w2 >> 16 & 0x7F);
     if (hull > kMaxAngleStep || turret > kMaxAngleStep) return std::nullopt;
@@ -152,9 +144,9 @@ std::optional<TDNetState> DecodeNetState(const uint8_t* Data, int32_t Length) {
 
 void StampNetPlayerNumber(std::vector<uint8_t>& State, uint8_t Number) {
     if (State.size() != size_t(kNetStateLength)) return;
-    uint32_t w2 = ReadWord(&State[5]);
+    uint32_t w2 = ReadLE32(&State[5]);
     w2 = (w2 & 0x1FFFFFFFu) | uint32_t(Number & 7) << 29;
-    WriteWord(&State[5], w2);
+    WriteLE32(&State[5], w2);
 }
 
 TDNetState LocalNetState(const TDGameEngine& E) {
@@ -223,8 +215,8 @@ void ReceiveMessage(TDGameEngine& E, const uint8_t* Data, int32_t Length) {
     switch (kind) {
     case kNetStateKind: {
         if (Length != kNetStateLength) return;
-        E.Net.StateWords[1] = ReadWord(Data + 1);
-        E.Net.StateWords[2] = ReadWord(Data + 5);
+        E.Net.StateWords[1] = ReadLE32(Data + 1);
+        E.Net.StateWords[2] = ReadLE32(Data + 5);
         if (const std::optional<TDNetState> s = DecodeNetState(Data, Length)) ApplyState(E, *s);
         break;
     }
@@ -281,13 +273,21 @@ int32_t FindNetPlayer(const TDGameEngine& E, uint8_t Number) {
     return -1;
 }
 
-uint8_t GetMapNumber(const TDGameEngine& E) { return E.Net.NetMap; }
-void SetMapNumber(TDGameEngine& E, uint8_t Map) { E.Net.NetMap = Map; }
-uint8_t GetPlayerModel(const TDGameEngine& E, int32_t Player) { return E.Net.NetModels[Player]; }
+uint8_t GetMapNumber(const TDGameEngine& E) {
+    return E.Net.NetMap;
+}
+void SetMapNumber(TDGameEngine& E, uint8_t Map) {
+    E.Net.NetMap = Map;
+}
+uint8_t GetPlayerModel(const TDGameEngine& E, int32_t Player) {
+    return E.Net.NetModels[Player];
+}
 void SetPlayerModel(TDGameEngine& E, int32_t Player, uint8_t Model) {
     E.Net.NetModels[Player] = Model;
 }
-void SetConnected(TDGameEngine& E, bool Value) { E.Net.ClientConnected = Value; }
+void SetConnected(TDGameEngine& E, bool Value) {
+    E.Net.ClientConnected = Value;
+}
 
 void ResetNetPlayers(TDGameEngine& E) {
     for (int32_t i = 0; i < kNetPlaces; ++i) {

@@ -1,6 +1,7 @@
 #include "objects/artillery.h"
 
 #include "display/geometry.h"
+#include "display/sound_items.h"
 #include "display/tables.h"
 #include "objects/damage.h"
 #include "objects/explosion_sprite.h"
@@ -19,8 +20,8 @@ constexpr int32_t kUpFrame = 15;
 constexpr int32_t kShellDivisor = 100; // about 10 pixels a frame
 constexpr int32_t kAimRadius = 20;
 
-constexpr uint32_t kSoundWreck = 7;
-constexpr uint32_t kSoundShot = 18;
+constexpr uint32_t kSoundWreck = sound::Explosion;
+constexpr uint32_t kSoundShot = sound::ArtilleryShot;
 
 } // namespace
 

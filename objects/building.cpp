@@ -1,6 +1,7 @@
 #include "objects/building.h"
 
 #include "display/checked.h"
+#include "display/sound_items.h"
 #include "display/tables.h"
 #include "objects/damage.h"
 #include "objects/explosion_sprite.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t kExplosionSound = 42;
+constexpr uint32_t kExplosionSound = sound::BuildingExplosion;
 constexpr int32_t kRuinFrame = 1;
 
 // Where each fire spot burns, as the top-left corner of its sprite relative

@@ -2,6 +2,7 @@
 
 #include "display/checked.h"
 #include "display/geometry.h"
+#include "display/sound_items.h"
 #include "display/window_commands.h"
 #include "platform/app.h"
 #include "platform/random.h"
@@ -14,17 +15,17 @@
 namespace {
 
 // Wave items.
-constexpr uint32_t kEngineRevSound = 5;
-constexpr uint32_t kHealthSound = 11;
-constexpr uint32_t kSuppliesSound = 10;
-constexpr uint32_t kEngineRunSound = 13;
-constexpr uint32_t kMineSound = 21;
-constexpr uint32_t kRadarBlipSound = 25;
-constexpr uint32_t kLightningSound = 26;
-constexpr uint32_t kWeapon1Sound = 33;
-constexpr uint32_t kLifeSound = 34;
-constexpr uint32_t kEquipmentSound = 38;
-constexpr uint32_t kWeapon5AmmoSound = 39;
+constexpr uint32_t kEngineRevSound = sound::EngineIdle;
+constexpr uint32_t kHealthSound = sound::Health;
+constexpr uint32_t kSuppliesSound = sound::Supplies;
+constexpr uint32_t kEngineRunSound = sound::EngineRun;
+constexpr uint32_t kMineSound = sound::Mine;
+constexpr uint32_t kRadarBlipSound = sound::RadarBlip;
+constexpr uint32_t kLightningSound = sound::Lightning;
+constexpr uint32_t kWeapon1Sound = sound::Weapon1Pickup;
+constexpr uint32_t kLifeSound = sound::Life;
+constexpr uint32_t kEquipmentSound = sound::Equipment;
+constexpr uint32_t kWeapon5AmmoSound = sound::Weapon5Ammo;
 
 // Engine-sound pitches in Hz.
 constexpr int32_t kPitchAtStart = 10000;

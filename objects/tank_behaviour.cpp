@@ -1,3 +1,4 @@
+#include "display/sound_items.h"
 #include "objects/damage.h"
 #include "objects/sound_messages.h"
 #include "objects/tank.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kMainGunSound = 0;
+constexpr uint32_t kMainGunSound = sound::MainGun;
 
 bool RouteEmpty(const TDRoute& R) {
     return R[1].X == -1;

@@ -2,6 +2,7 @@
 
 #include "display/checked.h"
 #include "display/geometry.h"
+#include "display/sound_items.h"
 #include "display/tables.h"
 #include "objects/explosion_sprite.h"
 #include "objects/sound_messages.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr uint32_t kLandingSound = 1;
-constexpr uint32_t kWreckSound = 7;
+constexpr uint32_t kLandingSound = sound::ShellImpact;
+constexpr uint32_t kWreckSound = sound::Explosion;
 
 // The missile flies with its map probing off; it still needs a map to name.
 const TDMapLayout& NoMap() {

@@ -1,6 +1,7 @@
 #include "objects/tower.h"
 
 #include "display/checked.h"
+#include "display/sound_items.h"
 #include "display/tables.h"
 #include "objects/damage.h"
 #include "objects/explosion_sprite.h"
@@ -34,12 +35,12 @@ constexpr int32_t kIdleFramesBeforeSinking = 200;
 constexpr int32_t kLastImpactFrame = 21;
 constexpr int32_t kMuzzleDistance = 69;
 
-constexpr uint32_t kSoundImpact = 1;
-constexpr uint32_t kSoundTowerShot = 3;
-constexpr uint32_t kSoundWreck = 7;
-constexpr uint32_t kSoundRisen = 15;
-constexpr uint32_t kSoundSunk = 16;
-constexpr uint32_t kSoundLightningShot = 26;
+constexpr uint32_t kSoundImpact = sound::ShellImpact;
+constexpr uint32_t kSoundTowerShot = sound::TowerShot;
+constexpr uint32_t kSoundWreck = sound::Explosion;
+constexpr uint32_t kSoundRisen = sound::TowerRisen;
+constexpr uint32_t kSoundSunk = sound::TowerSunk;
+constexpr uint32_t kSoundLightningShot = sound::Lightning;
 
 const TRect kScreen{0, 0, 640, 480};
 

@@ -1,6 +1,7 @@
 #include "objects/truck.h"
 
 #include "display/checked.h"
+#include "display/sound_items.h"
 #include "objects/damage.h"
 #include "objects/explosion_sprite.h"
 #include "platform/clock.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t kExplosionSound = 7;
+constexpr uint32_t kExplosionSound = sound::Explosion;
 constexpr uint8_t kLastWaypoint = 10;
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/bitmap.h"
 
 #include "platform/files.h"
+#include "platform/little_endian.h"
 
 #include <algorithm>
 #include <bit>
@@ -15,14 +16,6 @@ namespace {
 // a few bytes could otherwise ask for gigabytes.
 constexpr int64_t kMaxDimension = 32767;
 constexpr int64_t kMaxPixels = int64_t(1) << 26;
-
-uint16_t Get16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Surfaces hold 16-bit pixels in the machine's order; a locked buffer's
 // pitch need not keep them aligned.
@@ -161,7 +154,7 @@ bool DecodeDibAt(const uint8_t* data, size_t size, int64_t pixelOffset, DecodedB
             tableAt = 52;
         }
         for (int i = 0; i < 3; ++i)
-            masks[i] = Get32(data + maskAt + 4 * i);
+            masks[i] = ReadLE32(data + maskAt + 4 * i);
     }
 
     uint64_t colors = hd.ClrUsed;
@@ -222,7 +215,7 @@ bool DecodeDibAt(const uint8_t* data, size_t size, int64_t pixelOffset, DecodedB
                 d[x] = s[x];
                 break;
             case 16: {
-                uint32_t v = Get16(s + 2 * x);
+                uint32_t v = ReadLE16(s + 2 * x);
                 d[3 * x] = cr.Take(v), d[3 * x + 1] = cg.Take(v), d[3 * x + 2] = cb.Take(v);
                 break;
             }
@@ -230,7 +223,7 @@ bool DecodeDibAt(const uint8_t* data, size_t size, int64_t pixelOffset, DecodedB
                 d[3 * x] = s[3 * x + 2], d[3 * x + 1] = s[3 * x + 1], d[3 * x + 2] = s[3 * x];
                 break;
             case 32: {
-                uint32_t v = Get32(s + 4 * x);
+                uint32_t v = ReadLE32(s + 4 * x);
                 d[3 * x] = cr.Take(v), d[3 * x + 1] = cg.Take(v), d[3 * x + 2] = cb.Take(v);
                 break;
             }
@@ -257,7 +250,7 @@ bool ReadDibHeader(const uint8_t* data, size_t size, DibHeader& hd, std::string&
         error = "info header cut short (" + std::to_string(size) + " bytes)";
         return false;
     }
-    hd.Size = Get32(data);
+    hd.Size = ReadLE32(data);
     if (hd.Size != 40 && hd.Size != 52 && hd.Size != 56 && hd.Size != 108 && hd.Size != 124) {
         error = "unsupported info header size " + std::to_string(hd.Size);
         return false;
@@ -267,16 +260,16 @@ bool ReadDibHeader(const uint8_t* data, size_t size, DibHeader& hd, std::string&
                 std::to_string(size) + " bytes)";
         return false;
     }
-    hd.Width = static_cast<int32_t>(Get32(data + 4));
-    hd.Height = static_cast<int32_t>(Get32(data + 8));
-    hd.Planes = Get16(data + 12);
-    hd.BitCount = Get16(data + 14);
-    hd.Compression = Get32(data + 16);
-    hd.SizeImage = Get32(data + 20);
-    hd.XPelsPerMeter = static_cast<int32_t>(Get32(data + 24));
-    hd.YPelsPerMeter = static_cast<int32_t>(Get32(data + 28));
-    hd.ClrUsed = Get32(data + 32);
-    hd.ClrImportant = Get32(data + 36);
+    hd.Width = static_cast<int32_t>(ReadLE32(data + 4));
+    hd.Height = static_cast<int32_t>(ReadLE32(data + 8));
+    hd.Planes = ReadLE16(data + 12);
+    hd.BitCount = ReadLE16(data + 14);
+    hd.Compression = ReadLE32(data + 16);
+    hd.SizeImage = ReadLE32(data + 20);
+    hd.XPelsPerMeter = static_cast<int32_t>(ReadLE32(data + 24));
+    hd.YPelsPerMeter = static_cast<int32_t>(ReadLE32(data + 28));
+    hd.ClrUsed = ReadLE32(data + 32);
+    hd.ClrImportant = ReadLE32(data + 36);
     return true;
 }
 
@@ -293,7 +286,7 @@ bool DecodeBmpFile(const uint8_t* data, size_t size, DecodedBitmap& out, std::st
         error = "not a bitmap file (no BM signature)";
         return false;
     }
-    uint32_t off = Get32(data + 10);
+    uint32_t off = ReadLE32(data + 10);
     // An offset of 0 (seen from careless writers) means the packed layout.
     int64_t pixelOffset = off == 0 ? -1 : int64_t(off) - 14;
     if (off != 0 && off < 14 + 40) {
@@ -305,7 +298,7 @@ bool DecodeBmpFile(const uint8_t* data, size_t size, DecodedBitmap& out, std::st
 
 bool LoadBmpFile(const std::string& name, DecodedBitmap& out, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(name, bytes, &error)) return false;
+    if (!ReadWholeFile(name, bytes, error)) return false;
     std::string why;
     if (!DecodeBmpFile(bytes.data(), bytes.size(), out, why)) {
         error = name + ": " + why;

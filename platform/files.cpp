@@ -1,13 +1,13 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -98,19 +98,18 @@ bool FileExists(const std::string& name) {
     return fs::is_regular_file(ResolvePath(name), ec);
 }
 
-bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out, std::string* error) {
+bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out, std::string& error) {
     fs::path p = ResolvePath(name);
     const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (error) *error = ErrnoText("cannot open", p);
+        error = ErrnoText("cannot open", p);
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (error)
-            *error = S_ISREG(st.st_mode) || st.st_mode == 0 ? ErrnoText("cannot read", p)
-                                                             : "cannot read " + p.string() +
-                                                                   ": not a file";
+        error = S_ISREG(st.st_mode) || st.st_mode == 0
+                    ? ErrnoText("cannot read", p)
+                    : "cannot read " + p.string() + ": not a file";
         ::close(fd);
         return false;
     }
@@ -123,7 +122,7 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out, std::stri
         const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (error) *error = ErrnoText("cannot read", p);
+            error = ErrnoText("cannot read", p);
             ::close(fd);
             out.clear();
             return false;

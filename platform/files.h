@@ -22,7 +22,7 @@ std::filesystem::path ResolvePath(const std::string& name);
 
 bool FileExists(const std::string& name);
 // Reads a whole file; false with `error` naming the file on failure.
-bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out, std::string* error = nullptr);
+bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out, std::string& error);
 // Replaces a file atomically (a temporary file beside it, then a rename);
 // missing folders are created. False with `error` naming the file on failure.
 bool ReplaceFile(const std::string& name, const std::vector<uint8_t>& data,

@@ -1,20 +1,13 @@
 #include "platform/modules.h"
 
 #include "platform/files.h"
+#include "platform/little_endian.h"
 
 #include <set>
 
 namespace plat {
 
 namespace {
-
-uint16_t Get16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 std::string Hex(uint64_t v) {
     static const char* digits = "0123456789ABCDEF";
@@ -117,7 +110,7 @@ void ResourceModule::Free() {
 bool ResourceModule::Load(const std::string& file, std::string& error) {
     Free();
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(file, bytes, &error)) return false;
+    if (!ReadWholeFile(file, bytes, error)) return false;
     return LoadImage(std::move(bytes), file, error);
 }
 
@@ -138,17 +131,17 @@ bool ResourceModule::LoadImage(std::vector<uint8_t> image, const std::string& fi
     if (size < 64)
         return fail("too short for a module header (" + std::to_string(size) + " bytes)");
     if (b[0] != 'M' || b[1] != 'Z') return fail("not a module (no MZ signature)");
-    const uint64_t pe = Get32(b + 0x3C);
+    const uint64_t pe = ReadLE32(b + 0x3C);
     if (pe + 24 > size) return fail("PE header offset " + Hex(pe) + " past the end of the file");
     if (b[pe] != 'P' || b[pe + 1] != 'E' || b[pe + 2] != 0 || b[pe + 3] != 0)
         return fail("no PE signature at " + Hex(pe));
     const uint64_t coff = pe + 4;
-    const uint32_t sectionCount = Get16(b + coff + 2);
-    const uint32_t optSize = Get16(b + coff + 16);
+    const uint32_t sectionCount = ReadLE16(b + coff + 2);
+    const uint32_t optSize = ReadLE16(b + coff + 16);
     const uint64_t opt = coff + 20;
     if (opt + optSize > size) return fail("optional header past the end of the file");
     if (optSize < 2) return fail("optional header too short (" + std::to_string(optSize) + ")");
-    const uint16_t magic = Get16(b + opt);
+    const uint16_t magic = ReadLE16(b + opt);
     uint64_t countAt, dirsAt;
     if (magic == 0x10B) {
         pe32plus_ = false, countAt = 92, dirsAt = 96;
@@ -159,11 +152,11 @@ bool ResourceModule::LoadImage(std::vector<uint8_t> image, const std::string& fi
     }
     rsrcRva_ = rsrcSize_ = 0;
     if (optSize >= countAt + 4) {
-        const uint32_t dirCount = Get32(b + opt + countAt);
+        const uint32_t dirCount = ReadLE32(b + opt + countAt);
         // The resource table is data directory 2.
         if (dirCount > 2 && optSize >= dirsAt + 3 * 8) {
-            rsrcRva_ = Get32(b + opt + dirsAt + 16);
-            rsrcSize_ = Get32(b + opt + dirsAt + 20);
+            rsrcRva_ = ReadLE32(b + opt + dirsAt + 16);
+            rsrcSize_ = ReadLE32(b + opt + dirsAt + 20);
         }
     }
     const uint64_t table = opt + optSize;
@@ -172,7 +165,7 @@ bool ResourceModule::LoadImage(std::vector<uint8_t> image, const std::string& fi
                     " sections past the end of the file");
     for (uint32_t i = 0; i < sectionCount; ++i) {
         const uint8_t* s = b + table + 40 * i;
-        Section sec{Get32(s + 12), Get32(s + 8), Get32(s + 16), Get32(s + 20)};
+        Section sec{ReadLE32(s + 12), ReadLE32(s + 8), ReadLE32(s + 16), ReadLE32(s + 20)};
         if (sec.RawSize != 0 && uint64_t(sec.RawOffset) + sec.RawSize > size)
             return fail("section " + std::to_string(i + 1) + " data at " + Hex(sec.RawOffset) +
                         " (" + std::to_string(sec.RawSize) + " bytes) past the end of the file");
@@ -212,7 +205,7 @@ bool ResourceModule::ReadDirectory(uint32_t offset, std::vector<DirEntry>& entri
         what = "resource directory at " + Hex(offset) + " past the end of the resource section";
         return false;
     }
-    const uint32_t count = uint32_t(Get16(base + offset + 12)) + Get16(base + offset + 14);
+    const uint32_t count = uint32_t(ReadLE16(base + offset + 12)) + ReadLE16(base + offset + 14);
     if (uint64_t(offset) + kDirHeader + uint64_t(count) * kDirEntry > rsrcLength_) {
         what = "resource directory at " + Hex(offset) + " with " + std::to_string(count) +
                " entries past the end of the resource section";
@@ -221,17 +214,17 @@ bool ResourceModule::ReadDirectory(uint32_t offset, std::vector<DirEntry>& entri
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* e = base + offset + kDirHeader + kDirEntry * i;
         DirEntry d;
-        const uint32_t nameField = Get32(e), dataField = Get32(e + 4);
+        const uint32_t nameField = ReadLE32(e), dataField = ReadLE32(e + 4);
         if (nameField & kHighBit) {
             uint64_t at = nameField & ~kHighBit;
-            if (at + 2 > rsrcLength_ || at + 2 + 2 * uint64_t(Get16(base + at)) > rsrcLength_) {
+            if (at + 2 > rsrcLength_ || at + 2 + 2 * uint64_t(ReadLE16(base + at)) > rsrcLength_) {
                 what = "resource name at " + Hex(at) + " past the end of the resource section";
                 return false;
             }
             d.Named = true;
-            const uint16_t len = Get16(base + at);
+            const uint16_t len = ReadLE16(base + at);
             for (uint16_t k = 0; k < len; ++k)
-                d.Name.push_back(static_cast<char16_t>(Get16(base + at + 2 + 2 * k)));
+                d.Name.push_back(static_cast<char16_t>(ReadLE16(base + at + 2 + 2 * k)));
         } else {
             d.Id = nameField;
         }
@@ -319,7 +312,7 @@ bool ResourceModule::Walk(uint32_t type, const std::u16string* name, std::span<c
         return false;
     }
     const uint8_t* d = image_.data() + rsrcFile_ + lang.Offset;
-    const uint32_t rva = Get32(d), size = Get32(d + 4);
+    const uint32_t rva = ReadLE32(d), size = ReadLE32(d + 4);
     size_t at = 0;
     if (!MapRange(rva, size, at)) {
         error = Fail(what + ": data at RVA " + Hex(rva) + " (" + std::to_string(size) +

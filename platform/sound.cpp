@@ -185,15 +185,11 @@ WaveItem* WaveList::Find(size_t index) {
     return index < items_.size() ? &items_[index] : nullptr;
 }
 
-bool WaveList::LoadFromMemory(std::span<const uint8_t> bank, std::string* error,
+bool WaveList::LoadFromMemory(std::span<const uint8_t> bank, std::string& error,
                               std::vector<std::string>* damaged) {
     Clear();
     std::vector<Wave> waves;
-    std::string why;
-    if (!ReadSoundBank(bank, waves, why, damaged)) {
-        if (error) *error = why;
-        return false;
-    }
+    if (!ReadSoundBank(bank, waves, error, damaged)) return false;
     items_.reserve(waves.size());
     for (Wave& w : waves)
         items_.push_back(WaveItem(this, std::move(w)));
@@ -201,19 +197,19 @@ bool WaveList::LoadFromMemory(std::span<const uint8_t> bank, std::string* error,
     return true;
 }
 
-bool WaveList::LoadFromFile(const std::string& name, std::string* error,
+bool WaveList::LoadFromFile(const std::string& name, std::string& error,
                             std::vector<std::string>* damaged) {
     Clear();
     std::vector<uint8_t> bytes;
     std::string why;
-    if (!ReadWholeFile(name, bytes, &why)) {
-        if (error) *error = "sound bank: " + why;
+    if (!ReadWholeFile(name, bytes, why)) {
+        error = "sound bank: " + why;
         return false;
     }
     std::vector<std::string> faults;
     const std::string file = ResolvePath(name).string();
-    if (!LoadFromMemory(bytes, &why, &faults)) {
-        if (error) *error = "sound bank " + file + ": " + why;
+    if (!LoadFromMemory(bytes, why, &faults)) {
+        error = "sound bank " + file + ": " + why;
         return false;
     }
     if (damaged)

@@ -155,9 +155,9 @@ public:
     // the list empty and is a failure with `error` naming the file. A damaged
     // sound in a bank that can be read keeps its number, silent, and gets a
     // line in `damaged` (naming the file, the sound's number and offset).
-    bool LoadFromFile(const std::string& name, std::string* error = nullptr,
+    bool LoadFromFile(const std::string& name, std::string& error,
                       std::vector<std::string>* damaged = nullptr);
-    bool LoadFromMemory(std::span<const uint8_t> bank, std::string* error = nullptr,
+    bool LoadFromMemory(std::span<const uint8_t> bank, std::string& error,
                         std::vector<std::string>* damaged = nullptr);
     void Clear();
 

@@ -1,5 +1,6 @@
 #include "platform/sound_bank.h"
 
+#include "platform/little_endian.h"
 #include <algorithm>
 #include <cstring>
 
@@ -13,12 +14,6 @@ constexpr uint16_t kFormatExtensible = 0xFFFE;
 constexpr uint8_t kPcmGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                       0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-uint16_t U16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-uint32_t U32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 bool Tag(const uint8_t* p, const char* tag) {
     return std::memcmp(p, tag, 4) == 0;
 }
@@ -28,9 +23,9 @@ bool ReadFormat(const uint8_t* p, uint32_t size, WaveFormat& f, std::string& err
         error = "format chunk too short";
         return false;
     }
-    uint16_t tag = U16(p);
+    uint16_t tag = ReadLE16(p);
     if (tag == kFormatExtensible) {
-        if (size < 40 || U16(p + 24) != kFormatPcm ||
+        if (size < 40 || ReadLE16(p + 24) != kFormatPcm ||
             std::memcmp(p + 26, kPcmGuidTail, sizeof kPcmGuidTail) != 0) {
             error = "not linear PCM";
             return false;
@@ -39,10 +34,10 @@ bool ReadFormat(const uint8_t* p, uint32_t size, WaveFormat& f, std::string& err
         error = "not linear PCM (format " + std::to_string(tag) + ")";
         return false;
     }
-    f.Channels = U16(p + 2);
-    f.SamplesPerSec = U32(p + 4);
-    uint16_t blockAlign = U16(p + 12);
-    f.BitsPerSample = U16(p + 14);
+    f.Channels = ReadLE16(p + 2);
+    f.SamplesPerSec = ReadLE32(p + 4);
+    uint16_t blockAlign = ReadLE16(p + 12);
+    f.BitsPerSample = ReadLE16(p + 14);
     if (f.Channels != 1 && f.Channels != 2) {
         error = std::to_string(f.Channels) + " channels (1 or 2 are played)";
         return false;
@@ -77,7 +72,7 @@ bool ParseWaveImage(std::span<const uint8_t> bytes, Wave& out, size_t& length, s
         error = n < 12 ? "cut off in its header" : "not a RIFF WAVE image";
         return false;
     }
-    uint64_t riffSize = U32(p + 4);
+    uint64_t riffSize = ReadLE32(p + 4);
     if (riffSize < 4) {
         error = "an impossible RIFF size";
         return false;
@@ -95,7 +90,7 @@ bool ParseWaveImage(std::span<const uint8_t> bytes, Wave& out, size_t& length, s
     uint32_t dataSize = 0;
     size_t q = 12;
     while (q + 8 <= end) {
-        uint32_t size = U32(p + q + 4);
+        uint32_t size = ReadLE32(p + q + 4);
         if (uint64_t(q) + 8 + size > end) {
             error = "chunk '" + std::string(reinterpret_cast<const char*>(p + q), 4) +
                     "' runs past the end of its image";
@@ -153,7 +148,7 @@ bool ReadSoundBank(std::span<const uint8_t> bytes, std::vector<Wave>& out, std::
     // Past a damaged image: to its declared end when a sound or the end of
     // the file is there, otherwise to the next RIFF tag.
     auto skipDamaged = [&](size_t q) {
-        const uint64_t declared = q + 8 <= n ? uint64_t(q) + 8 + U32(p + q + 4) : UINT64_MAX;
+        const uint64_t declared = q + 8 <= n ? uint64_t(q) + 8 + ReadLE32(p + q + 4) : UINT64_MAX;
         if (declared > q + 8 && declared <= n && (declared == n || riffAt(size_t(declared)))) {
             at = size_t(declared);
             chained = true;
@@ -169,7 +164,7 @@ bool ReadSoundBank(std::span<const uint8_t> bytes, std::vector<Wave>& out, std::
         if (chained && !waveAt(at)) {
             // A damaged header where a sound is expected: its size, when it
             // leads to the next sound or to the end, says where that one is.
-            const uint64_t declared = at + 8 <= n ? uint64_t(at) + 8 + U32(p + at + 4) : UINT64_MAX;
+            const uint64_t declared = at + 8 <= n ? uint64_t(at) + 8 + ReadLE32(p + at + 4) : UINT64_MAX;
             const bool sized =
                 declared > at + 8 && declared <= n && (declared == n || riffAt(size_t(declared)));
             if (riffAt(at) || sized) {

@@ -52,7 +52,7 @@ std::string TDConfigList::GetText() const {
     return text;
 }
 
-bool TDConfigList::LoadFromFile(const std::string& FileName, std::string* Error) {
+bool TDConfigList::LoadFromFile(const std::string& FileName, std::string& Error) {
     std::vector<uint8_t> bytes;
     Lines.clear();
     if (!plat::ReadWholeFile(FileName, bytes, Error)) return false;
@@ -202,7 +202,7 @@ bool LoadSettings(const std::string& BaseDir, TDConfigList& List, TDSettings& Ou
     Error = TDSettingsError{};
     Error.File = plat::ResolvePath(name).string();
     std::string why;
-    if (!List.LoadFromFile(name, &why)) {
+    if (!List.LoadFromFile(name, why)) {
         Error.Reason = why;
         return false;
     }

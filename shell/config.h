@@ -9,7 +9,7 @@
 
 // The settings file's lines, in the file's code page, in file order.
 class TDConfigList {
-  public:
+public:
     std::vector<std::string> Lines;
 
     // Replaces the list with the lines of Text, split at CR, LF or CR LF.
@@ -19,7 +19,7 @@ class TDConfigList {
 
     // Replaces the list with the file's lines. False, with the list emptied
     // and Error naming the file, when it cannot be read.
-    bool LoadFromFile(const std::string& FileName, std::string* Error = nullptr);
+    bool LoadFromFile(const std::string& FileName, std::string& Error);
     // Writes the whole list, replacing the file atomically. A failure is
     // logged and answered false.
     bool SaveToFile(const std::string& FileName) const;
@@ -31,7 +31,7 @@ class TDConfigList {
     // "Name=Value"; an empty value removes that line.
     void SetValue(std::string_view Name, std::string_view Value);
 
-  private:
+private:
     long IndexOfName(std::string_view Name) const;
 };
 

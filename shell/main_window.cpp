@@ -97,7 +97,7 @@ void THalvorn::FormCreate() {
     AppPath = ProgramFolder();
     std::string error;
     std::vector<std::string> damaged;
-    if (!GDXWave.LoadFromFile(AppPath + "data\\sfx\\sfx.dat", &error, &damaged))
+    if (!GDXWave.LoadFromFile(AppPath + "data\\sfx\\sfx.dat", error, &damaged))
         WriteLog(0, "Загрузка звукового банка : " + error, LOG_FAIL);
     for (const std::string& line : damaged)
         WriteLog(0, "Загрузка звукового банка : " + line, LOG_FAIL);

@@ -393,7 +393,7 @@ int32_t ProgressAfterWin(int32_t Progress, int32_t Won) {
 int32_t WeaponSound(int32_t W) {
     switch (W) {
     case 1:
-        return sound::Weapon1Shot;
+        return sound::ArtilleryShot;
     case 2:
         return sound::Weapon2Shot;
     case 3:

@@ -2,6 +2,7 @@
 
 #include "display/log.h"
 #include "platform/files.h"
+#include "platform/little_endian.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -30,23 +31,6 @@ TDPlayerProfile BuiltInProfile() {
 }
 
 namespace {
-
-uint16_t Get16(const uint8_t* b) {
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
-}
-int32_t Get32(const uint8_t* b) {
-    return static_cast<int32_t>(uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) |
-                                (uint32_t(b[3]) << 24));
-}
-void Put16(uint8_t* b, uint16_t v) {
-    b[0] = uint8_t(v);
-    b[1] = uint8_t(v >> 8);
-}
-void Put32(uint8_t* b, int32_t v) {
-    uint32_t u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-        b[i] = uint8_t(u >> (8 * i));
-}
 
 void PutName(uint8_t* b, const TDShortString& s) {
     b[0] = s.Length;
@@ -84,7 +68,7 @@ enum class ReadResult { Read, Missing, WrongSize };
 
 ReadResult ReadProfileFile(const std::string& name, TDPlayerProfile& Profile, std::string& why) {
     std::vector<uint8_t> bytes;
-    if (!plat::ReadWholeFile(name, bytes, &why)) return ReadResult::Missing;
+    if (!plat::ReadWholeFile(name, bytes, why)) return ReadResult::Missing;
     if (!DecodeProfile(bytes.data(), bytes.size(), Profile)) {
         why = plat::ResolvePath(name).string() + " is " + std::to_string(bytes.size()) +
               " bytes long, not " + std::to_string(kProfileSize);
@@ -100,7 +84,7 @@ std::vector<uint8_t> EncodePlayerList(const TDPlayerList& Players) {
     for (int i = 1; i <= 6; ++i) {
         uint8_t* b = out.data() + size_t(i - 1) * kPlayerEntrySize;
         PutName(b, Players[i].Name);
-        Put32(b + 256, Players[i].Slot);
+        plat::WriteLE32(b + 256, uint32_t(Players[i].Slot));
     }
     return out;
 }
@@ -112,7 +96,7 @@ bool DecodePlayerList(const uint8_t* Data, size_t Size, TDPlayerList& Players) {
     for (size_t i = 1; i <= records; ++i) {
         const uint8_t* b = Data + (i - 1) * kPlayerEntrySize;
         GetName(b, Players[int(i)].Name);
-        Players[int(i)].Slot = Get32(b + 256);
+        Players[int(i)].Slot = plat::ReadLE32Signed(b + 256);
     }
     return Size == kPlayerListSize;
 }
@@ -121,20 +105,20 @@ std::vector<uint8_t> EncodeProfile(const TDPlayerProfile& P) {
     std::vector<uint8_t> out(kProfileSize);
     uint8_t* b = out.data();
     PutName(b, P.Name);
-    Put16(b + 256, P.Keys.Up);
-    Put16(b + 258, P.Keys.Down);
-    Put16(b + 260, P.Keys.Left);
-    Put16(b + 262, P.Keys.Right);
-    Put16(b + 264, P.Keys.Fire);
+    plat::WriteLE16(b + 256, P.Keys.Up);
+    plat::WriteLE16(b + 258, P.Keys.Down);
+    plat::WriteLE16(b + 260, P.Keys.Left);
+    plat::WriteLE16(b + 262, P.Keys.Right);
+    plat::WriteLE16(b + 264, P.Keys.Fire);
     std::memcpy(b + 266, P.Keys.Reserved1, sizeof P.Keys.Reserved1);
-    Put32(b + 268, P.Keys.ChangeWeapon);
-    Put32(b + 272, P.Keys.Briefing);
+    plat::WriteLE32(b + 268, uint32_t(P.Keys.ChangeWeapon));
+    plat::WriteLE32(b + 272, uint32_t(P.Keys.Briefing));
     std::memcpy(b + 276, P.Keys.Reserved2, sizeof P.Keys.Reserved2);
     b[300] = P.SoundSwitch;
     b[301] = P.EngineSoundSwitch;
     b[302] = P.NoviceProgress;
     std::memcpy(b + 303, P.Reserved1, sizeof P.Reserved1);
-    Put32(b + 312, P.ExpertProgress);
+    plat::WriteLE32(b + 312, uint32_t(P.ExpertProgress));
     std::memcpy(b + 316, P.Reserved2, sizeof P.Reserved2);
     return out;
 }
@@ -143,20 +127,20 @@ bool DecodeProfile(const uint8_t* Data, size_t Size, TDPlayerProfile& P) {
     if (Size != kProfileSize) return false;
     const uint8_t* b = Data;
     GetName(b, P.Name);
-    P.Keys.Up = Get16(b + 256);
-    P.Keys.Down = Get16(b + 258);
-    P.Keys.Left = Get16(b + 260);
-    P.Keys.Right = Get16(b + 262);
-    P.Keys.Fire = Get16(b + 264);
+    P.Keys.Up = plat::ReadLE16(b + 256);
+    P.Keys.Down = plat::ReadLE16(b + 258);
+    P.Keys.Left = plat::ReadLE16(b + 260);
+    P.Keys.Right = plat::ReadLE16(b + 262);
+    P.Keys.Fire = plat::ReadLE16(b + 264);
     std::memcpy(P.Keys.Reserved1, b + 266, sizeof P.Keys.Reserved1);
-    P.Keys.ChangeWeapon = Get32(b + 268);
-    P.Keys.Briefing = Get32(b + 272);
+    P.Keys.ChangeWeapon = plat::ReadLE32Signed(b + 268);
+    P.Keys.Briefing = plat::ReadLE32Signed(b + 272);
     std::memcpy(P.Keys.Reserved2, b + 276, sizeof P.Keys.Reserved2);
     P.SoundSwitch = b[300];
     P.EngineSoundSwitch = b[301];
     P.NoviceProgress = b[302];
     std::memcpy(P.Reserved1, b + 303, sizeof P.Reserved1);
-    P.ExpertProgress = Get32(b + 312);
+    P.ExpertProgress = plat::ReadLE32Signed(b + 312);
     std::memcpy(P.Reserved2, b + 316, sizeof P.Reserved2);
     return true;
 }
@@ -210,7 +194,8 @@ std::string ProfileFileName(const std::string& BaseDir, std::string_view Name) {
 bool LoadPlayerList(const std::string& BaseDir, TDPlayerList& Players) {
     std::string name = PlayerListName(BaseDir);
     std::vector<uint8_t> bytes;
-    if (!plat::ReadWholeFile(name, bytes)) {
+    std::string why;
+    if (!plat::ReadWholeFile(name, bytes, why)) {
         WriteLog(0, kListLoadText, LOG_FAIL);
         return false;
     }

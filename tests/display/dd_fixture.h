@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/present_headless.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/scoped_globals.h"
 
 #include <cstring>
 #include <filesystem>
@@ -86,7 +87,6 @@ protected:
         plat::SetMessageBoxesRecorded(true);
         plat::ClearRecordedMessageBoxes();
         SetDDService(&dd);
-        RecoveryLoaders() = {};
         app = std::make_unique<plat::Application>();
         plat::SetApp(app.get());
         window = app->CreateWindowHandle([](plat::MSG&) {});
@@ -94,12 +94,7 @@ protected:
     }
     void TearDown() override {
         dd.Done();
-        SetDDService(nullptr);
-        plat::ClearRecordedMessageBoxes();
-        plat::SetMessageBoxesRecorded(false);
-        plat::SetPresenter(nullptr);
         plat::SetApp(&platform.app);
-        plat::SetProgramFolder(previousFolder);
     }
 
     void UseDataFolder(const std::filesystem::path& folder) {
@@ -148,13 +143,13 @@ protected:
 
     bool OneQuitPending() { return app->Pending() == 1 && !app->ProcessMessages(); }
 
+    testing_support::ScopedGlobals globals; // first: put back last
     testing_support::DeterministicPlatform platform;
     std::shared_ptr<RecordingPresenter> presenter;
     TDDService dd;
     std::unique_ptr<plat::Application> app;
     plat::HWND window = 0;
     std::string base;
-    std::string previousFolder = plat::ProgramFolder();
 };
 
 } // namespace dd_test

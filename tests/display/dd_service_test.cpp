@@ -5,6 +5,8 @@
 #include "platform/msgbox.h"
 #include "platform/present_headless.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/recovery_recorder.h"
+#include "tests/support/scoped_globals.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -18,23 +20,17 @@ const std::string kSurfaces = "Создание поверхностей ост�
 const std::string kRestore = "Попытка восстановить поверхности остановлена с сообщением : ";
 
 class DDServiceTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         presenter = std::make_shared<HeadlessPresenter>();
         SetPresenter(presenter);
         SetMessageBoxesRecorded(true);
         ClearRecordedMessageBoxes();
         SetDDService(&dd);
-        RecoveryLoaders() = {};
         FreshApp();
     }
     void TearDown() override {
         dd.Done();
-        RecoveryLoaders() = {};
-        SetDDService(nullptr);
-        ClearRecordedMessageBoxes();
-        SetMessageBoxesRecorded(false);
-        SetPresenter(nullptr);
         SetApp(&platform.app);
     }
 
@@ -69,6 +65,7 @@ class DDServiceTest : public ::testing::Test {
                     "memtotal=" + std::to_string(total) + " memfree=" + std::to_string(free));
     }
 
+    testing_support::ScopedGlobals globals; // first: put back last
     testing_support::DeterministicPlatform platform;
     std::shared_ptr<HeadlessPresenter> presenter;
     TDDService dd;
@@ -270,7 +267,7 @@ TEST_F(DDServiceTest, ResourceSurfaceFailuresEndTheProgram) {
 TEST_F(DDServiceTest, BlitVerdicts) {
     Start(16);
     int recoveries = 0;
-    RecoveryLoaders().ReloadMainResources = [&](TDDService&) { ++recoveries; };
+    recovery_testing::Replaced().ReloadMainResources = [&](TDDService&) { ++recoveries; };
     const struct {
         bool active;
         HRESULT result;
@@ -309,7 +306,7 @@ TEST_F(DDServiceTest, OneRecoveryPerLostBlitAndTheBlitIsNotRepeated) {
     Start(16);
     dd.SetActive(true);
     int recoveries = 0;
-    RecoveryLoaders().ReloadMainResources = [&](TDDService&) { ++recoveries; };
+    recovery_testing::Replaced().ReloadMainResources = [&](TDDService&) { ++recoveries; };
     void* bits = nullptr;
     int32_t pitch = 0;
     ASSERT_TRUE(dd.LockBackBuffer(bits, pitch));
@@ -361,11 +358,11 @@ TEST_F(DDServiceTest, RecoveryRebuildsWhatTheLevelUses) {
     Start(8);
     dd.SetActive(true);
     std::string steps;
-    RecoveryLoaders().ReloadMapSet = [&](TDDService&, uint8_t set) {
+    recovery_testing::Replaced().ReloadMapSet = [&](TDDService&, uint8_t set) {
         steps += "set" + std::to_string(set) + " ";
     };
-    RecoveryLoaders().RedrawPlanes = [&](TDDService&) { steps += "planes "; };
-    RecoveryLoaders().ReloadMainResources = [&](TDDService& s) {
+    recovery_testing::Replaced().RedrawPlanes = [&](TDDService&) { steps += "planes "; };
+    recovery_testing::Replaced().ReloadMainResources = [&](TDDService& s) {
         steps += "main" + std::to_string(s.Level) + " ";
     };
     for (const auto& c : cases) {
@@ -384,7 +381,7 @@ TEST_F(DDServiceTest, ALossDuringTheRecoveryDoesNotStartAnother) {
     ColorKey key{0xF81F, 0xF81F};
     ASSERT_EQ(dd.MainSurfaces[0]->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
     int recoveries = 0;
-    RecoveryLoaders().ReloadMainResources = [&](TDDService& s) {
+    recovery_testing::Replaced().ReloadMainResources = [&](TDDService& s) {
         ++recoveries;
         // The loader's progress bar: keyed blits and flips, met by a new loss.
         presenter->LoseVideoSurfaces();
@@ -406,7 +403,7 @@ TEST_F(DDServiceTest, RefusedRestores) {
     Start(16);
     dd.SetActive(true);
     int recoveries = 0;
-    RecoveryLoaders().ReloadMainResources = [&](TDDService&) { ++recoveries; };
+    recovery_testing::Replaced().ReloadMainResources = [&](TDDService&) { ++recoveries; };
     presenter->LoseVideoSurfaces();
     // In the background: the primary cannot come back, nothing else is tried.
     presenter->faults.refuseRestores = 1;
@@ -435,7 +432,7 @@ TEST_F(DDServiceTest, RefusedRestores) {
 TEST_F(DDServiceTest, AFailingRecoveryEndsTheProgram) {
     Start(16);
     dd.SetActive(true);
-    RecoveryLoaders().ReloadMainResources = [](TDDService&) {
+    recovery_testing::Replaced().ReloadMainResources = [](TDDService&) {
         throw std::runtime_error("SYSTEM.DAT: damaged");
     };
     presenter->LoseVideoSurfaces();

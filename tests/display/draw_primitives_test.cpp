@@ -2,6 +2,7 @@
 // translucent copies onto the back buffer and the text buffer.
 #include "display/geometry.h"
 #include "tests/display/dd_fixture.h"
+#include "tests/support/recovery_recorder.h"
 
 #include <set>
 #include <utility>
@@ -250,7 +251,7 @@ TEST_F(DrawTest, TranslucentCopiesAcrossAScreenEdgeShowTheirPartOnTheScreen) {
         const char* edge;
         TRect dst;
     } cases[] = {
-        {"left", TRect{-3, 100, 5, 106}},  {"top", TRect{200, -2, 208, 4}},
+        {"left", TRect{-3, 100, 5, 106}},     {"top", TRect{200, -2, 208, 4}},
         {"right", TRect{635, 300, 643, 306}}, {"bottom", TRect{300, 476, 308, 482}},
         {"corner", TRect{-5, -4, 3, 2}},
     };
@@ -282,7 +283,7 @@ TEST_F(DrawTest, ALostBackBufferDrawsNothingAndRecoversOnce) {
     Start(16);
     dd.SetActive(true);
     int recoveries = 0;
-    RecoveryLoaders().ReloadMainResources = [&](TDDService&) { ++recoveries; };
+    recovery_testing::Replaced().ReloadMainResources = [&](TDDService&) { ++recoveries; };
     const struct {
         const char* name;
         std::function<void()> draw;

@@ -416,7 +416,7 @@ TEST_F(NewPlayerRun, EachRestartShowsTheNamedPlayer) {
 TEST_F(NewPlayerRun, SettingsKeepWhatWasChanged) {
     TDConfigList list;
     std::string error;
-    ASSERT_TRUE(list.LoadFromFile((Data() / "CONFIG" / "config.ini").string(), &error)) << error;
+    ASSERT_TRUE(list.LoadFromFile((Data() / "CONFIG" / "config.ini").string(), error)) << error;
     const std::map<std::string, std::string> want = {
         {"sound", "0"}, {"esound", "0"}, {"volume", "60"},      {"bpp", "16"},
         {"tank", "0"},  {"map", "0"},    {"addr", "127.0.0.1"},

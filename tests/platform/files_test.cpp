@@ -32,7 +32,7 @@ TEST(Files, ReadReportsTheFile) {
     TempDir dir;
     std::vector<uint8_t> bytes;
     std::string error;
-    EXPECT_FALSE(plat::ReadWholeFile(dir.str() + "/missing.dat", bytes, &error));
+    EXPECT_FALSE(plat::ReadWholeFile(dir.str() + "/missing.dat", bytes, error));
     EXPECT_NE(error.find("missing.dat"), std::string::npos);
 }
 

@@ -3,12 +3,13 @@
 #pragma once
 #include "platform/display.h"
 #include "platform/present_headless.h"
+#include "tests/support/scoped_globals.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 class HeadlessDisplayTest : public ::testing::TestWithParam<int> {
-  protected:
+protected:
     void SetUp() override {
         presenter = std::make_shared<plat::HeadlessPresenter>();
         plat::SetPresenter(presenter);
@@ -17,10 +18,7 @@ class HeadlessDisplayTest : public ::testing::TestWithParam<int> {
                   plat::DD_OK);
         ASSERT_EQ(dd->SetDisplayMode(640, 480, GetParam()), plat::DD_OK);
     }
-    void TearDown() override {
-        dd.reset();
-        plat::SetPresenter(nullptr);
-    }
+    void TearDown() override { dd.reset(); }
 
     // An off-screen surface of the display's depth.
     plat::SurfacePtr Plain(int32_t w, int32_t h, uint32_t extraCaps = 0) {
@@ -34,6 +32,7 @@ class HeadlessDisplayTest : public ::testing::TestWithParam<int> {
         return s;
     }
 
+    testing_support::ScopedGlobals globals; // first: put back last
     std::shared_ptr<plat::HeadlessPresenter> presenter;
     plat::DisplayPtr dd;
 };

@@ -72,8 +72,7 @@ TEST(SoundBank, SampleBankHasADistinctSoundForEveryItemTheGamePlays) {
     plat::WaveList waves(sound);
     std::string error;
     // The game asks for the bank by its Windows name, in its own case.
-    ASSERT_TRUE(waves.LoadFromFile(SampleData().string() + "\\data\\sfx\\sfx.dat", &error))
-        << error;
+    ASSERT_TRUE(waves.LoadFromFile(SampleData().string() + "\\data\\sfx\\sfx.dat", error)) << error;
     ASSERT_EQ(waves.Count(), size_t(sampledata::kLastSoundItem + 1));
     std::set<std::tuple<size_t, int, int>> signatures;
     for (size_t i = 0; i < waves.Count(); ++i) {
@@ -243,7 +242,8 @@ TEST(SoundBank, ADamagedSoundKeepsItsNumberSilentAndIsNamedWithItsOffset) {
     ASSERT_TRUE(sound.Initialize());
     plat::WaveList list(sound);
     std::vector<std::string> damaged;
-    ASSERT_TRUE(list.LoadFromFile(file, nullptr, &damaged));
+    std::string error;
+    ASSERT_TRUE(list.LoadFromFile(file, error, &damaged)) << error;
     ASSERT_EQ(list.Count(), 3u);
     ASSERT_EQ(damaged.size(), 1u);
     EXPECT_NE(damaged[0].find(file), std::string::npos) << damaged[0];
@@ -271,10 +271,11 @@ TEST(SoundBank, AFileThatCannotBeReadLeavesTheListEmptyAndNamesTheFile) {
         plat::SoundComponent sound;
         ASSERT_TRUE(sound.Initialize());
         plat::WaveList waves(sound);
-        ASSERT_TRUE(waves.LoadFromMemory(sampledata::WaveImage({5, 6})));
+        std::string loadError;
+        ASSERT_TRUE(waves.LoadFromMemory(sampledata::WaveImage({5, 6}), loadError)) << loadError;
         ASSERT_EQ(waves.Count(), 1u);
         std::string error;
-        EXPECT_FALSE(waves.LoadFromFile(file, &error));
+        EXPECT_FALSE(waves.LoadFromFile(file, error));
         EXPECT_EQ(waves.Count(), 0u);
         EXPECT_EQ(waves.Find(0), nullptr);
         EXPECT_NE(error.find(file), std::string::npos) << error;

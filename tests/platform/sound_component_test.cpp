@@ -27,7 +27,7 @@ protected:
         sound = std::make_unique<plat::SoundComponent>(std::move(backend));
         waves = std::make_unique<plat::WaveList>(*sound);
         std::string error;
-        EXPECT_TRUE(waves->LoadFromMemory(SmallBank(), &error)) << error;
+        EXPECT_TRUE(waves->LoadFromMemory(SmallBank(), error)) << error;
     }
 
     plat::WaveItem& Item(size_t i) { return *waves->Find(i); }
@@ -225,7 +225,8 @@ TEST_F(SoundComponentTest, AFailedOpenLeavesTheComponentClosedAndSilent) {
 TEST_F(SoundComponentTest, LoadingWhileOpenReplacesTheBuffers) {
     Open();
     Item(0).Play(false);
-    ASSERT_TRUE(waves->LoadFromMemory(sampledata::WaveImage({1, 2, 3})));
+    std::string loadError;
+    ASSERT_TRUE(waves->LoadFromMemory(sampledata::WaveImage({1, 2, 3}), loadError)) << loadError;
     EXPECT_EQ(rec->Calls(),
               (Calls{"play 4 buffer 1 freq 22050 vol 0 loop 0", "stop 4", "delete buffer 1",
                      "delete buffer 2", "delete buffer 3", "buffer 5 frames 3 rate 22050"}));

@@ -1,11 +1,11 @@
 // The OpenAL backend, played into OpenAL Soft's wave-file writer instead of a
 // sound card, and the written file checked for what was played.
+#include "platform/movie.h"
 #include "platform/sound.h"
 #include "platform/sound_openal.h"
 #include "tests/support/fixtures.h"
 #include "tools/sampledata/sounds.h"
 #include "tools/sampledata/videos.h"
-#include "platform/movie.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,8 @@ class OpenALTest : public ::testing::Test {
 protected:
     OpenALTest() : sound(plat::MakeOpenALSoundBackend()), waves(sound) {
         WaveOutput();
-        EXPECT_TRUE(waves.LoadFromMemory(SineBank()));
+        std::string loadError;
+        EXPECT_TRUE(waves.LoadFromMemory(SineBank(), loadError)) << loadError;
     }
     // Plays item 0 once, waiting for it, into a fresh output file.
     Heard PlayOnce() {

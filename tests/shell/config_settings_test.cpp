@@ -76,7 +76,8 @@ TEST(ConfigList, SaveReplacesTheWholeFile) {
         << "old=1\r\nlonger content than the new one\r\n";
 
     TDConfigList list;
-    ASSERT_TRUE(list.LoadFromFile(ConfigReadName(base)));
+    std::string loadError;
+    ASSERT_TRUE(list.LoadFromFile(ConfigReadName(base), loadError)) << loadError;
     list.SetValue("old", "");
     list.SetValue("addr", "192.168.0.7");
     ASSERT_TRUE(SaveConfig(list, base));

@@ -18,7 +18,6 @@ protected:
     void SetUp() override {
         ServiceTest::SetUp();
         SetEngine(engine.get());
-        battle_testing::Reset();
         SetEngineStepObserver([this](std::string_view step) {
             if (step.rfind("pending: ", 0) == 0) pending.emplace_back(step.substr(9));
         });
@@ -30,13 +29,6 @@ protected:
         pending.clear();
         calls.clear();
     }
-    void TearDown() override {
-        SetEngineStepObserver(nullptr);
-        battle_testing::Reset();
-        SetEngine(nullptr);
-        ServiceTest::TearDown();
-    }
-
     // The battle the frame reads: the local tank's fields and what the
     // battle answers.
     void UseBattle(const TDBattleReadout& b) {

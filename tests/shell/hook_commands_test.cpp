@@ -23,7 +23,8 @@ protected:
             sampledata::Bytes w = sampledata::WaveImage(std::vector<int16_t>(22050, 100));
             bank.insert(bank.end(), w.begin(), w.end());
         }
-        EXPECT_TRUE(window->GDXWave.LoadFromMemory(bank));
+        std::string loadError;
+        EXPECT_TRUE(window->GDXWave.LoadFromMemory(bank, loadError)) << loadError;
         EXPECT_TRUE(window->GDXSound.Initialize());
         rec->ClearCalls();
         engine->EngineSoundOn = true;

@@ -13,6 +13,7 @@
 #include "shell/profiles.h"
 #include "tests/support/battle_recorder.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/scoped_globals.h"
 
 #include <filesystem>
 #include <fstream>
@@ -37,20 +38,9 @@ protected:
         plat::ClearRecordedMessageBoxes();
         SetDDService(dd.get());
         SetEngine(engine.get());
-        battle_testing::Reset();
         SetEngineStepObserver([this](std::string_view s) { steps.emplace_back(s); });
     }
-    void TearDown() override {
-        SetEngineStepObserver(nullptr);
-        dd->Done();
-        SetEngine(nullptr);
-        SetDDService(nullptr);
-        plat::ClearRecordedMessageBoxes();
-        plat::SetMessageBoxesRecorded(false);
-        plat::SetPresenter(nullptr);
-        ConfigList = TDConfigList{};
-        battle_testing::Reset();
-    }
+    void TearDown() override { dd->Done(); }
 
     void FreshEngine() {
         dd->Done();
@@ -80,6 +70,7 @@ protected:
         return out;
     }
 
+    testing_support::ScopedGlobals globals; // first: put back last
     testing_support::DeterministicPlatform platform;
     testing_support::TempDir data;
     std::string folder;
