@@ -18,6 +18,8 @@ void DrawHud(TDGameEngine& E);
 // view.
 void FollowCamera(TDGameEngine& E);
 void CalcBackgroundRects(TDGameEngine& E);
+// Sets the view origin and the background rectangles that go with it.
+void SetViewPosition(TDGameEngine& E, int32_t X, int32_t Y);
 
 // Briefings, orders and the mission scripts.
 void DrawBriefingPage(TDGameEngine& E, int32_t Mission, int32_t Page);

@@ -12,19 +12,6 @@ void Pending(const char* Name) {
 
 } // namespace
 
-// Nothing moves: the battlefield stands as it was set up.
-void ProcessGameLogic(TDGameEngine&) {
-    Pending("ProcessGameLogic");
-}
-
-// The view stays where it is, and so do the background rectangles.
-void FollowCamera(TDGameEngine&) {
-    Pending("FollowCamera");
-}
-void CalcBackgroundRects(TDGameEngine&) {
-    Pending("CalcBackgroundRects");
-}
-
 // No page, no overlay, no message; the script decides nothing.
 void DrawBriefingPage(TDGameEngine&, int32_t, int32_t) {
     Pending("DrawBriefingPage");
@@ -42,38 +29,3 @@ void DrawMissionMessage(TDGameEngine&, int32_t, int32_t) {
     Pending("DrawMissionMessage");
 }
 
-// No level is loaded: MissionLoaded and NetGameLoaded stay clear, so there is
-// no local tank to drive.
-void StartCampaign(TDGameEngine&) {
-    Pending("StartCampaign");
-}
-void LoadNextLevel(TDGameEngine&) {
-    Pending("LoadNextLevel");
-}
-void LoadNetworkLevel(TDGameEngine&, uint8_t, uint8_t) {
-    Pending("LoadNetworkLevel");
-}
-void LoadUnitsFile(TDGameEngine&, uint8_t) {
-    Pending("LoadUnitsFile");
-}
-void SetupPlayerTank(TDGameEngine&, uint8_t) {
-    Pending("SetupPlayerTank");
-}
-void ResetHowitzerTimers(TDGameEngine&) {
-    Pending("ResetHowitzerTimers");
-}
-
-// Nothing to collide with and no mines to find.
-void CheckPlayerCollisions(TDGameEngine&) {
-    Pending("CheckPlayerCollisions");
-}
-int32_t MineCount(TDGameEngine&, int32_t) {
-    Pending("MineCount");
-    return 0;
-}
-
-// An empty start table and no wrecks.
-TDBattleTally ReadBattleTally(TDGameEngine&) {
-    Pending("ReadBattleTally");
-    return {};
-}

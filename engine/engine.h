@@ -28,6 +28,7 @@
 #include "objects/tank.h"
 #include "objects/tower.h"
 #include "platform/app.h"
+#include "platform/clock.h"
 
 #include <cstdint>
 #include <functional>
@@ -249,6 +250,10 @@ struct TDGameEngine {
     // level
     uint8_t MapSetLevel = 0;
     int32_t MsgTimer = 0;
+    // The running mission's start, as the system time and as the tick count
+    // (the shown time is taken from the ticks).
+    plat::SystemTime MissionStartTime{};
+    uint32_t MissionStartTick = 0;
 
     // network: the models and maps of the set-up screens, the local tank's
     // look, and the network game's own state.

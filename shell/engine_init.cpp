@@ -1,6 +1,7 @@
 // The engine's start-up, step by step. It runs once while the main window is
 // created, and again from the start after a change of colour depth.
 #include "battle/battle.h"
+#include "battle/level_setup.h"
 #include "display/dd_service.h"
 #include "display/log.h"
 #include "display/sound_items.h"
@@ -119,7 +120,15 @@ struct Steps {
         E.GameOverTick = GetTickCount();
     }
     void Window() { E.WindowHandle = Wnd; }
-    void StartTable() { LoadUnitsFile(E, 9); }
+    // A start table that cannot be read ends the start-up as a bad setting
+    // does.
+    void StartTable() {
+        try {
+            LoadUnitsFile(E, 9);
+        } catch (const TDUnitsFileError& e) {
+            throw TDStartupError(e.what());
+        }
+    }
     void ReadSettings() {
         TDSettingsError error;
         if (!LoadSettings(Folder, ConfigList, Settings, error)) throw TDStartupError(error.Text());
@@ -161,7 +170,13 @@ struct Steps {
     void StartSound() { PostPlaySound(E, sound::StartUp); }
     // The start table's counts go to the log as a success entry, which the
     // log does not record.
-    void UnitCounts() {}
+    void UnitCounts() {
+        const TDUnitsData& d = E.UnitsData;
+        WriteLog(0,
+                 "nt:" + std::to_string(d.nt) + " ntow:" + std::to_string(d.ntow) +
+                     " nm:" + std::to_string(d.nm),
+                 LOG_OK);
+    }
     void PlayerTank() { SetupPlayerTank(E, 1); }
     void NotDone() { E.IdleDone = false; }
     void ClearScreen() {

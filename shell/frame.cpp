@@ -12,9 +12,7 @@
 
 using namespace plat;
 
-plat::SystemTime MissionStartTime{};
 plat::SystemTime MissionClock{};
-uint32_t MissionStartTick = 0;
 uint32_t MissionClockTick = 0;
 
 namespace {
@@ -102,11 +100,6 @@ void Video(TDGameEngine& E) {
 
 } // namespace
 
-void StartMissionClock() {
-    MissionStartTime = GetSystemTime();
-    MissionStartTick = GetTickCount();
-}
-
 TDBattleReadout ReadBattle(TDGameEngine& E) {
     TDBattleReadout r = ReadLocalTank(E);
     const TDBattleTally tally = ReadBattleTally(E);
@@ -161,7 +154,7 @@ std::vector<TDResultsRow> ResultsRows(const TDGameEngine& E, const TDBattleReado
             {320, "              Ammo for rapid autocannon ", value(Battle.WeaponAmmo[5])});
     rows.push_back({340, "              Armor ", value(Battle.Health) + "%"});
     rows.push_back({370, "              Time in mission ",
-                    "  : " + ElapsedText(MissionClockTick - MissionStartTick)});
+                    "  : " + ElapsedText(MissionClockTick - E.MissionStartTick)});
     rows.push_back(
         {400, "              Overall mission rating ",
          value(MissionRating(E.TanksLeft, E.DefencesLeft, Battle.TankCount, Battle.TowerCount)) +

@@ -30,15 +30,12 @@ struct TDBattleReadout {
     bool LabDestroyed = false;
 };
 
-// The start of the running mission and the clock of its latest frame, as
-// system times and as tick counts. The shown time is taken from the ticks,
-// so a mission across midnight still shows how long it ran.
-extern plat::SystemTime MissionStartTime;
+// The clock of the running mission's latest frame, as the system time and
+// as the tick count; its start is the engine's (the level loaders take it).
+// The shown time is taken from the ticks, so a mission across midnight still
+// shows how long it ran.
 extern plat::SystemTime MissionClock;
-extern uint32_t MissionStartTick;
 extern uint32_t MissionClockTick;
-// Takes the mission's start; the level loaders call it.
-void StartMissionClock();
 
 // "h:m:s" of an elapsed time, hours whole, no leading zeros.
 std::string ElapsedText(uint32_t Ms);

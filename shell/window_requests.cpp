@@ -27,9 +27,7 @@ void TDGameEngine::LoadPlayerList() {
 }
 
 void TDGameEngine::SetViewPosition(int32_t X, int32_t Y) {
-    ViewX = X;
-    ViewY = Y;
-    CalcBackgroundRects(*this);
+    ::SetViewPosition(*this, X, Y);
 }
 
 bool TDGameEngine::IsWaitingForKey() const {

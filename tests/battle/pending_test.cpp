@@ -5,13 +5,15 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 TEST(PendingBattle, EachOperationNotesItsCallAndLeavesTheEngineAsItWas) {
-    TDGameEngine E;
+    auto owned = std::make_unique<TDGameEngine>(); // too large for the stack
+    TDGameEngine& E = *owned;
     E.Mission = 3;
     E.ViewX = 40;
     std::vector<std::string> notes;
@@ -20,30 +22,11 @@ TEST(PendingBattle, EachOperationNotesItsCallAndLeavesTheEngineAsItWas) {
         const char* Name;
         std::function<void()> Call;
     } cases[] = {
-        {"ProcessGameLogic", [&] { ProcessGameLogic(E); }},
-        {"FollowCamera", [&] { FollowCamera(E); }},
-        {"CalcBackgroundRects", [&] { CalcBackgroundRects(E); }},
         {"DrawBriefingPage", [&] { DrawBriefingPage(E, 3, 1); }},
         {"DrawOrdersOverlay", [&] { DrawOrdersOverlay(E); }},
         {"RunMissionScript", [&] { RunMissionScript(E, 3); }},
         {"DrawDebriefing", [&] { DrawDebriefing(E, 3, 1); }},
         {"DrawMissionMessage", [&] { DrawMissionMessage(E, 3, 2); }},
-        {"StartCampaign", [&] { StartCampaign(E); }},
-        {"LoadNextLevel", [&] { LoadNextLevel(E); }},
-        {"LoadNetworkLevel", [&] { LoadNetworkLevel(E, 2, 0); }},
-        {"LoadUnitsFile", [&] { LoadUnitsFile(E, 9); }},
-        {"SetupPlayerTank", [&] { SetupPlayerTank(E, 1); }},
-        {"ResetHowitzerTimers", [&] { ResetHowitzerTimers(E); }},
-        {"CheckPlayerCollisions", [&] { CheckPlayerCollisions(E); }},
-        {"MineCount", [&] { EXPECT_EQ(MineCount(E, 3), 0); }},
-        {"ReadBattleTally",
-         [&] {
-             const TDBattleTally t = ReadBattleTally(E);
-             EXPECT_EQ(t.TankCount, 0);
-             EXPECT_EQ(t.TowerCount, 0);
-             EXPECT_FALSE(t.SupportHowitzerWreck);
-             EXPECT_FALSE(t.LabDestroyed);
-         }},
     };
     for (const auto& c : cases) {
         notes.clear();

@@ -197,7 +197,7 @@ protected:
 };
 
 TEST_F(AfterAMission, Results) {
-    StartMissionClock();
+    engine->MissionStartTick = plat::GetTickCount();
     platform.clock.Advance(754000);
     MissionClockTick = plat::GetTickCount();
     ShowButtons({18});

@@ -57,6 +57,26 @@ TEST(Program, UnusableSettingsEndTheRunWithStatusOneNamingFileAndKey) {
     EXPECT_EQ(log.find("memtotal="), std::string::npos) << log;
 }
 
+TEST(Program, AnUnreadableStartTableEndsTheRunWithStatusOneNamingIt) {
+    for (bool remove : {true, false}) {
+        SCOPED_TRACE(remove ? "missing" : "short");
+        TempDir work;
+        ReplaceInCopy(work.path() / "data", "CONFIG/units09.dat", std::string(300, '\0'), remove);
+        std::string out;
+        int status = RunProgram({HALVORN_BINARY, "--headless", "--frames", "60", "--data",
+                                 (work.path() / "data").string()},
+                                &out, work.path());
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_NE(out.find("units09.dat"), std::string::npos) << out;
+        if (!remove) {
+            EXPECT_NE(out.find("300 bytes"), std::string::npos) << out;
+        }
+        const std::string log = ReadText(work.path() / "process.log");
+        EXPECT_NE(log.find("units09.dat"), std::string::npos) << log;
+        EXPECT_EQ(log.find("memtotal="), std::string::npos) << log;
+    }
+}
+
 TEST(Program, AMissingOrDamagedSoundBankIsLoggedAndTheRunGoesOn) {
     for (bool remove : {true, false}) {
         SCOPED_TRACE(remove ? "missing" : "damaged");

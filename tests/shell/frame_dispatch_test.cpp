@@ -414,7 +414,7 @@ TEST_F(Frame, TheCursorShowsTheLocalTanksGunsAndTheReadySignalSoundsOnce) {
 TEST_F(Frame, MissionTimeIsTakenFromTheTicksEvenWhenTheyWrap) {
     for (uint32_t start : {1000u, 0xFFFFF000u}) {
         platform.clock.Set(start);
-        StartMissionClock();
+        engine->MissionStartTick = plat::GetTickCount();
         engine->MissionRunning = true;
         platform.clock.Advance(20000);
         engine->RunFrame();

@@ -1,5 +1,6 @@
 #include "tests/support/battle_recorder.h"
 
+#include "engine/engine.h"
 #include "engine/movie.h"
 
 namespace battle_testing {
@@ -46,6 +47,12 @@ void FollowCamera(TDGameEngine& E) {
 }
 void CalcBackgroundRects(TDGameEngine& E) {
     Record(E, "CalcBackgroundRects");
+}
+// The view moves as the real one moves it; the rectangles stay.
+void SetViewPosition(TDGameEngine& E, int32_t X, int32_t Y) {
+    E.ViewX = X;
+    E.ViewY = Y;
+    Record(E, "SetViewPosition", X, Y);
 }
 void DrawBriefingPage(TDGameEngine& E, int32_t Mission, int32_t Page) {
     Record(E, "DrawBriefingPage", Mission, Page);

@@ -4,6 +4,7 @@
 #include "tools/sampledata/graphics.h"
 #include "tools/sampledata/sounds.h"
 #include "tools/sampledata/maps.h"
+#include "tools/sampledata/units.h"
 #include "tools/sampledata/videos.h"
 
 #include <fstream>
@@ -45,6 +46,7 @@ static const Writer kWriters[] = {
     WriteGraphics,
     WriteSounds,
     WriteMaps,
+    WriteUnits,
     WriteVideos,
 };
 
