@@ -1,9 +1,9 @@
 // The battle as the shell sees it: the operations of the level loaders, the
 // game logic, the scene, the HUD, the camera, the mission scripts and the
 // briefings that the frame, the start-up and the menus call. Each is an
-// ordinary function resolved at link time; one not built yet has its body in
-// battle/pending.cpp, where it does its documented nothing. The battle's own
-// inner operations are declared in the headers of their modules.
+// ordinary function resolved at link time, so the shell's tests can link a
+// recording battle in its place. The battle's own inner operations are
+// declared in the headers of their modules.
 #pragma once
 #include <cstdint>
 

@@ -22,6 +22,7 @@ constexpr int32_t Health = 11;
 constexpr int32_t TowerRisen = 15;
 constexpr int32_t TowerSunk = 16;
 constexpr int32_t ArtilleryShot = 18; // weapon 1 and the howitzers
+constexpr int32_t Radio = 19;         // a radio message comes in
 constexpr int32_t Mine = 21;
 constexpr int32_t Plane = 22; // mission 2's plane
 constexpr int32_t Ready = 23; // the main gun is loaded again
@@ -29,6 +30,7 @@ constexpr int32_t Weapon3Shot = 24;
 constexpr int32_t RadarBlip = 25;
 constexpr int32_t Lightning = 26; // weapon 4's shot
 constexpr int32_t Weapon2Shot = 28;
+constexpr int32_t Orders = 31; // new orders
 constexpr int32_t Pause = 32;
 constexpr int32_t Weapon1Pickup = 33;
 constexpr int32_t Life = 34;
@@ -36,5 +38,6 @@ constexpr int32_t Weapon5Shot = 37;
 constexpr int32_t Equipment = 38;
 constexpr int32_t Weapon5Ammo = 39;
 constexpr int32_t BuildingExplosion = 42;
+constexpr int32_t Mission7Start = 43; // played as mission 7's orders come up
 
 } // namespace sound
