@@ -110,22 +110,6 @@ std::string DeterministicPlatform::LogText() const { return ReadText(fs::path(Lo
 
 namespace {
 
-std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    if (!path) return {};
-    const std::string all = path;
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(':', start);
-        if (end == std::string::npos) end = all.size();
-        const fs::path candidate = fs::path(all.substr(start, end - start)) / name;
-        std::error_code ec;
-        if (!candidate.empty() && fs::is_regular_file(candidate, ec)) return candidate.string();
-        start = end + 1;
-    }
-    return {};
-}
-
 } // namespace
 
 int RunSelfUnderXvfb(const std::vector<std::string>& env, const std::string& filter,
