@@ -48,8 +48,10 @@ int main(int argc, char** argv) {
     }
     if (!options->dataFolder.empty()) {
         std::error_code ec;
-        if (!std::filesystem::is_directory(options->dataFolder, ec))
+        if (!std::filesystem::exists(options->dataFolder, ec))
             return Usage("data folder '" + options->dataFolder + "' does not exist");
+        if (!std::filesystem::is_directory(options->dataFolder, ec))
+            return Usage("data folder '" + options->dataFolder + "' is not a folder");
         plat::SetProgramFolder(options->dataFolder);
     }
     plat::SetRunOptions(*options);
@@ -74,7 +76,23 @@ int main(int argc, char** argv) {
     plat::Application& app = plat::App();
     app.SetScript(std::move(script));
     app.SetFrameLimit(options->frames);
-    plat::SetPresenter(plat::MakePresenter(options->headless, !options->window));
+    std::shared_ptr<plat::Presenter> presenter;
+    if (options->headless) {
+        presenter = plat::MakePresenter(true, false);
+    } else {
+        // Found out before anything starts, and said in one line: without a
+        // display the game would have nowhere to show itself.
+        auto sdl = std::make_shared<plat::SdlPresenter>(!options->window);
+        std::string why;
+        if (!sdl->Probe(why)) {
+            std::fprintf(stderr,
+                         "halvorn: no display could be opened (%s); --headless runs without one\n",
+                         why.c_str());
+            return 1;
+        }
+        presenter = sdl;
+    }
+    plat::SetPresenter(presenter);
     app.CaptureFrame = [](const std::string& file) { return plat::CapturePresentedFrame(file); };
 
     // Headless runs have no sound device: the recording backend keeps time

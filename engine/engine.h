@@ -340,7 +340,10 @@ struct TDGameEngine {
     void ReleaseRightButton();
     bool IsWaitingForKey() const;
     void AssignKey(int32_t Key);
-    void StopWaitingForKey() { KeysPending = false; }
+    // A checked key row keeps waiting until it is clicked again, and the
+    // bindings pending for the next frame are not the key capture's to drop:
+    // nothing ends here.
+    void StopWaitingForKey() {}
     void EditNameKey(char Ch);
     void EditAddressKey(char Ch);
 };

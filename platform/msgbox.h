@@ -11,6 +11,8 @@ struct RecordedMessageBox {
     std::string text;    // UTF-8
 };
 
+// The texts may be UTF-8, code page 1251 or both joined (see DisplayText);
+// what is shown and recorded is UTF-8.
 void ShowMessageBox(const std::string& caption, const std::string& text);
 
 void SetMessageBoxesRecorded(bool recorded);

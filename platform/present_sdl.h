@@ -1,6 +1,6 @@
-// The SDL2 presenter: a full-screen (or windowed) window with a streaming
-// texture, scaled to fit with the aspect kept and nearest filtering, paced by
-// vsync and never faster than 60 frames a second. At 8 bits the palette is
+// The SDL2 presenter: a window covering the desktop (or a window of its own)
+// with a streaming texture, scaled to fit with nearest filtering and the
+// rest left black, paced by vsync and never faster than 60 frames a second. At 8 bits the palette is
 // applied here, at present time. It never reads SDL's event queue; the input
 // layer does.
 #pragma once
@@ -12,12 +12,26 @@ struct SDL_Texture;
 
 namespace plat {
 
+// Where a picture of `width` by `height` goes in an output of `outWidth` by
+// `outHeight`, centred: scaled by the largest whole factor that fits when
+// that keeps at least kWholeFactorShare of the largest aspect-kept size
+// (every picture pixel then the same size on screen), otherwise by that
+// aspect-kept size itself.
+struct PictureRect {
+    int32_t X, Y, Width, Height;
+};
+constexpr double kWholeFactorShare = 0.85;
+PictureRect FitPicture(int32_t outWidth, int32_t outHeight, int32_t width, int32_t height);
+
 class SdlPresenter : public Presenter {
   public:
     explicit SdlPresenter(bool fullscreen) : fullscreen_(fullscreen) {}
     ~SdlPresenter() override;
 
     bool Start(std::string& error) override;
+    // Whether a display can be used: the video driver starts, is not one
+    // that shows nothing, and gives a window and a renderer.
+    bool Probe(std::string& error);
     bool SetMode(int32_t width, int32_t height, int32_t bpp, std::string& error) override;
     void RestoreMode() override;
     void Present(const FrameView& frame) override;

@@ -117,6 +117,12 @@ void WaveItem::Play(bool wait) {
     if (wait && !looped_) backend.Wait(voice, wave_.DurationMs(PlayFrequency()) + kWaitMarginMs);
 }
 
+bool WaveItem::Playing() {
+    if (voices_.empty()) return false;
+    DropEnded();
+    return !voices_.empty();
+}
+
 void WaveItem::Stop() {
     // Voices exist only while the component is open, so a backend is there.
     for (SoundBackend::Voice v : voices_)
@@ -158,7 +164,7 @@ WaveList::~WaveList() {
 void WaveList::Opened() {
     SoundBackend& backend = sound_->Backend();
     for (WaveItem& item : items_)
-        item.buffer_ = backend.CreateBuffer(item.wave_);
+        if (!item.wave_.Data.empty()) item.buffer_ = backend.CreateBuffer(item.wave_);
 }
 
 void WaveList::Closing() {
@@ -179,10 +185,11 @@ WaveItem* WaveList::Find(size_t index) {
     return index < items_.size() ? &items_[index] : nullptr;
 }
 
-bool WaveList::LoadFromMemory(std::span<const uint8_t> bank, std::string& error) {
+bool WaveList::LoadFromMemory(std::span<const uint8_t> bank, std::string& error,
+                              std::vector<std::string>* damaged) {
     Clear();
     std::vector<Wave> waves;
-    if (!ReadSoundBank(bank, waves, error)) return false;
+    if (!ReadSoundBank(bank, waves, error, damaged)) return false;
     items_.reserve(waves.size());
     for (Wave& w : waves)
         items_.push_back(WaveItem(this, std::move(w)));
@@ -190,7 +197,8 @@ bool WaveList::LoadFromMemory(std::span<const uint8_t> bank, std::string& error)
     return true;
 }
 
-bool WaveList::LoadFromFile(const std::string& name, std::string& error) {
+bool WaveList::LoadFromFile(const std::string& name, std::string& error,
+                            std::vector<std::string>* damaged) {
     Clear();
     std::vector<uint8_t> bytes;
     std::string why;
@@ -198,10 +206,15 @@ bool WaveList::LoadFromFile(const std::string& name, std::string& error) {
         error = "sound bank: " + why;
         return false;
     }
-    if (!LoadFromMemory(bytes, why)) {
-        error = "sound bank " + ResolvePath(name).string() + ": " + why;
+    std::vector<std::string> faults;
+    const std::string file = ResolvePath(name).string();
+    if (!LoadFromMemory(bytes, why, &faults)) {
+        error = "sound bank " + file + ": " + why;
         return false;
     }
+    if (damaged)
+        for (const std::string& f : faults)
+            damaged->push_back("sound bank " + file + ": " + f);
     return true;
 }
 

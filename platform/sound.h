@@ -107,6 +107,8 @@ public:
     void Play(bool wait);
     // Stops every voice of this item.
     void Stop();
+    // Whether a voice of this item is still playing.
+    bool Playing();
 
     bool Looped() const { return looped_; }
     // A change stops the item.
@@ -150,9 +152,13 @@ public:
 
     // Replaces the items with the bank's sounds. The name may be Windows-style
     // and is matched without regard to case. A missing or damaged bank leaves
-    // the list empty and is a failure with `error` naming the file.
-    bool LoadFromFile(const std::string& name, std::string& error);
-    bool LoadFromMemory(std::span<const uint8_t> bank, std::string& error);
+    // the list empty and is a failure with `error` naming the file. A damaged
+    // sound in a bank that can be read keeps its number, silent, and gets a
+    // line in `damaged` (naming the file, the sound's number and offset).
+    bool LoadFromFile(const std::string& name, std::string& error,
+                      std::vector<std::string>* damaged = nullptr);
+    bool LoadFromMemory(std::span<const uint8_t> bank, std::string& error,
+                        std::vector<std::string>* damaged = nullptr);
     void Clear();
 
     size_t Count() const { return items_.size(); }

@@ -123,40 +123,92 @@ bool ParseWaveImage(std::span<const uint8_t> bytes, Wave& out, size_t& length, s
     return true;
 }
 
-bool ReadSoundBank(std::span<const uint8_t> bytes, std::vector<Wave>& out, std::string& error) {
+bool ReadSoundBank(std::span<const uint8_t> bytes, std::vector<Wave>& out, std::string& error,
+                   std::vector<std::string>* damaged) {
     out.clear();
     std::vector<Wave> waves;
+    std::vector<std::string> faults;
     const uint8_t* p = bytes.data();
-    size_t n = bytes.size();
+    const size_t n = bytes.size();
     size_t at = 0;
-    while (at + 4 <= n) {
-        const uint8_t* hit = static_cast<const uint8_t*>(std::memchr(p + at, 'R', n - at - 3));
-        if (!hit) break;
-        at = size_t(hit - p);
-        if (!Tag(hit, "RIFF")) {
-            ++at;
-            continue;
+    // Where the next sound starts when the sounds lie back to back: at the
+    // start of the file, and where the last one ended. An image there keeps
+    // its number even when it is damaged; found elsewhere, only a RIFF WAVE
+    // image is a sound and other bytes are a container's own.
+    bool chained = true;
+
+    auto riffAt = [&](size_t q) { return q + 4 <= n && Tag(p + q, "RIFF"); };
+    auto waveAt = [&](size_t q) { return q + 12 <= n && riffAt(q) && Tag(p + q + 8, "WAVE"); };
+    // A sound that cannot be read keeps its number and stays silent.
+    auto damage = [&](size_t q, const std::string& why) {
+        faults.push_back("sound " + std::to_string(waves.size()) + " at byte " +
+                         std::to_string(q) + ": " + why);
+        waves.emplace_back();
+    };
+    // Past a damaged image: to its declared end when a sound or the end of
+    // the file is there, otherwise to the next RIFF tag.
+    auto skipDamaged = [&](size_t q) {
+        const uint64_t declared = q + 8 <= n ? uint64_t(q) + 8 + ReadLE32(p + q + 4) : UINT64_MAX;
+        if (declared > q + 8 && declared <= n && (declared == n || riffAt(size_t(declared)))) {
+            at = size_t(declared);
+            chained = true;
+            return;
         }
-        // Only a RIFF image of the WAVE form is a sound; others are skipped.
-        if (at + 12 <= n && !Tag(hit + 8, "WAVE")) {
-            at += 4;
-            continue;
+        at = q + 4;
+        while (at < n && !riffAt(at))
+            ++at;
+        chained = true;
+    };
+
+    while (at + 4 <= n) {
+        if (chained && !waveAt(at)) {
+            // A damaged header where a sound is expected: its size, when it
+            // leads to the next sound or to the end, says where that one is.
+            const uint64_t declared = at + 8 <= n ? uint64_t(at) + 8 + ReadLE32(p + at + 4) : UINT64_MAX;
+            const bool sized =
+                declared > at + 8 && declared <= n && (declared == n || riffAt(size_t(declared)));
+            if (riffAt(at) || sized) {
+                damage(at, at + 12 > n ? "cut off in its header" : "not a RIFF WAVE image");
+                skipDamaged(at);
+                continue;
+            }
+            chained = false;
+        }
+        if (!chained) {
+            const uint8_t* hit = static_cast<const uint8_t*>(std::memchr(p + at, 'R', n - at - 3));
+            if (!hit) break;
+            at = size_t(hit - p);
+            if (!riffAt(at)) {
+                ++at;
+                continue;
+            }
+            // Only a RIFF image of the WAVE form is a sound; others are skipped.
+            if (!waveAt(at)) {
+                at += 4;
+                continue;
+            }
         }
         Wave wave;
         size_t length = 0;
-        if (!ParseWaveImage(bytes.subspan(at), wave, length, error)) {
-            error = "sound " + std::to_string(waves.size()) + " at byte " + std::to_string(at) +
-                    ": " + error;
-            return false;
+        std::string why;
+        if (!ParseWaveImage(bytes.subspan(at), wave, length, why)) {
+            damage(at, why);
+            skipDamaged(at);
+            continue;
         }
         waves.push_back(std::move(wave));
         at += length;
+        chained = true;
     }
-    if (waves.empty()) {
-        error = n == 0 ? "the file is empty" : "no RIFF WAVE sound in the file";
+    if (waves.empty() || faults.size() == waves.size()) {
+        error = n == 0               ? "the file is empty"
+                : waves.empty()      ? "no RIFF WAVE sound in the file"
+                : faults.size() == 1 ? faults[0]
+                                     : "no sound of the file can be read; " + faults[0];
         return false;
     }
     out = std::move(waves);
+    if (damaged) *damaged = std::move(faults);
     return true;
 }
 

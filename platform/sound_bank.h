@@ -35,8 +35,11 @@ struct Wave {
 bool ParseWaveImage(std::span<const uint8_t> bytes, Wave& out, size_t& length, std::string& error);
 
 // Reads every RIFF WAVE image of a bank, in order, as items 0, 1, 2, ...
-// A damaged image, or a bank without any, is a failure: `out` is left empty
-// and `error` names the byte offset and the fault.
-bool ReadSoundBank(std::span<const uint8_t> bytes, std::vector<Wave>& out, std::string& error);
+// A damaged image keeps its number as a silent item (empty data), and
+// `damaged` gets a line naming its number, byte offset and fault. A bank
+// with no sound that can be read is a failure: `out` is left empty and
+// `error` says why.
+bool ReadSoundBank(std::span<const uint8_t> bytes, std::vector<Wave>& out, std::string& error,
+                   std::vector<std::string>* damaged = nullptr);
 
 } // namespace plat

@@ -6,6 +6,7 @@
 #include <AL/alc.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <set>
@@ -221,6 +222,10 @@ private:
 } // namespace
 
 std::unique_ptr<SoundBackend> MakeOpenALSoundBackend() {
+    // The library's own messages (several lines for every device it cannot
+    // open) stay off the terminal; the game logs its failure itself. A log
+    // level set in the environment still has its say.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     return std::make_unique<OpenALBackend>();
 }
 

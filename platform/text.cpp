@@ -103,4 +103,35 @@ std::string Utf8Prefix(std::string_view s, size_t count) {
     return std::string(s.substr(0, i));
 }
 
+std::string DisplayText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
+                                  : (lead >> 3) == 0x1E ? 4 : 0;
+        bool whole = n > 0 && i + n <= text.size();
+        for (size_t k = 1; whole && k < n; ++k)
+            whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        // Overlong two-byte forms (C0, C1) are no UTF-8; as code page 1251
+        // they are letters.
+        if (whole && n == 2 && lead < 0xC2) whole = false;
+        if (whole && n >= 3) {
+            const auto second = static_cast<unsigned char>(text[i + 1]);
+            if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
+                (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90) || lead > 0xF4)
+                whole = false;
+        }
+        if (whole) {
+            out.append(text.substr(i, n));
+            i += n;
+        } else {
+            const uint32_t cp = CodePoint(lead);
+            AppendUtf8(out, cp ? cp : 0xFFFD);
+            ++i;
+        }
+    }
+    return out;
+}
+
 } // namespace plat

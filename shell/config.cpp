@@ -170,6 +170,10 @@ bool ReadSettings(const TDConfigList& List, TDSettings& Out, TDSettingsError& Er
     if (!RequiredInt(List, "esound", esound, Error)) return false;
     if (!RequiredInt(List, "volume", volume, Error)) return false;
     if (!RequiredInt(List, "bpp", bpp, Error)) return false;
+    // The slider and the volume command know 0..100 only.
+    if (volume < 0 || volume > 100)
+        return Fail(Error, "volume", List.Value("volume"),
+                    "is " + std::to_string(volume) + ", outside 0..100");
     if (bpp < 0 || bpp > 255)
         return Fail(Error, "bpp", List.Value("bpp"),
                     "is " + std::to_string(bpp) + ", which does not fit 0..255");

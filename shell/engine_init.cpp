@@ -28,15 +28,17 @@ void SetUpSprite(TDSprite& S, int32_t X, int32_t Y, uint32_t W, uint32_t H, uint
 }
 
 // The model and map selectors show the settings' choice as a cell of their
-// ten-cell sheets; a value that names no cell is refused with the key named,
-// before anything has started.
-constexpr int32_t kSelectorCells = 10;
+// sheets: ten maps, and the five tank models of the first cells. A value
+// that names no choice is refused with the key named, before anything has
+// started.
+constexpr int32_t kMapChoices = 10;
+constexpr int32_t kTankModels = 5;
 
-void CheckChoice(int32_t Value, const char* Key, const std::string& Folder) {
-    if (Value < 0 || Value >= kSelectorCells)
+void CheckChoice(int32_t Value, const char* Key, int32_t Choices, const std::string& Folder) {
+    if (Value < 0 || Value >= Choices)
         throw TDStartupError("Settings file " + ResolvePath(ConfigReadName(Folder)).string() +
                              ": \"" + Key + "\" is " + std::to_string(Value) +
-                             ", not a choice from 0 to " + std::to_string(kSelectorCells - 1));
+                             ", not a choice from 0 to " + std::to_string(Choices - 1));
 }
 
 struct Steps {
@@ -130,8 +132,8 @@ struct Steps {
     void ReadSettings() {
         TDSettingsError error;
         if (!LoadSettings(Folder, ConfigList, Settings, error)) throw TDStartupError(error.Text());
-        CheckChoice(Settings.Tank, "tank", Folder);
-        CheckChoice(Settings.Map, "map", Folder);
+        CheckChoice(Settings.Tank, "tank", kTankModels, Folder);
+        CheckChoice(Settings.Map, "map", kMapChoices, Folder);
         E.SoundOn = Settings.SoundOn;
         E.EngineSoundOn = Settings.EngineSoundOn;
         E.CheckBoxes[check_box::Sound].SetChecked(E.SoundOn);
@@ -142,6 +144,16 @@ struct Steps {
             E.CheckBoxes[check_box::Depth8].SetChecked(true);
         else
             E.CheckBoxes[check_box::Depth16].SetChecked(true);
+    }
+    void MenuModules() {
+        // Without these the menus have nothing to draw: a black screen with
+        // no way on. Said before the display starts, like a bad setting.
+        for (const char* name : {"SYSTEM.DAT", "CONTROLS.DAT", "GE.DAT"}) {
+            const std::string file = E.BaseDir + "\\DATA\\GFX\\" + name;
+            if (!FileExists(file))
+                throw TDStartupError("The menus' resource module " + ResolvePath(file).string() +
+                                     " is missing");
+        }
     }
     void Display() {
         // A failed stage has released the display, shown its message and
@@ -270,6 +282,7 @@ constexpr NamedStep kSteps[] = {
     {"window", &Steps::Window},
     {"start table", &Steps::StartTable},
     {"settings", &Steps::ReadSettings},
+    {"menu modules", &Steps::MenuModules},
     {"display", &Steps::Display},
     {"start-up sound", &Steps::StartSound},
     {"unit counts", &Steps::UnitCounts},

@@ -4,6 +4,7 @@
 #include "display/log.h"
 #include "display/sound_items.h"
 #include "engine/engine.h"
+#include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/files.h"
 #include "platform/form.h"
@@ -48,7 +49,13 @@ void SetSlots(InputComponent& Input, InputState State, int32_t Slot1, int32_t Sl
 THalvorn::THalvorn(Application& App, std::unique_ptr<SoundBackend> Backend, EventPump* Pump)
     : GDXSound(std::move(Backend)), GDXWave(GDXSound), Sockets(App), App_(App), Pump_(Pump) {
     NetPort = RunOptions().port;
-    Handle_ = App_.CreateWindowHandle([this](MSG& Msg) { WndProc(Msg); });
+    Handle_ = App_.CreateWindowHandle([this](MSG& Msg) {
+        try {
+            WndProc(Msg);
+        } catch (const std::exception& e) {
+            ReportFault("Обработка сообщения", e.what());
+        }
+    });
     Sockets.Install();
     // The stored settings give the four direction states their keys; the
     // start-up writes the rest.
@@ -65,6 +72,11 @@ THalvorn::THalvorn(Application& App, std::unique_ptr<SoundBackend> Backend, Even
 
 THalvorn::~THalvorn() {
     FormDestroy();
+    try {
+        EndFaultRun();
+    } catch (const std::exception&) {
+        // The log is gone; nothing more can be said.
+    }
     if (Pump_) {
         Pump_->SetInput(nullptr);
         Pump_->SetMainWindow(0);
@@ -84,8 +96,11 @@ void THalvorn::FormCreate() {
     Randomize();
     AppPath = ProgramFolder();
     std::string error;
-    if (!GDXWave.LoadFromFile(AppPath + "data\\sfx\\sfx.dat", error))
+    std::vector<std::string> damaged;
+    if (!GDXWave.LoadFromFile(AppPath + "data\\sfx\\sfx.dat", error, &damaged))
         WriteLog(0, "Загрузка звукового банка : " + error, LOG_FAIL);
+    for (const std::string& line : damaged)
+        WriteLog(0, "Загрузка звукового банка : " + line, LOG_FAIL);
     InitGame();
 }
 
@@ -109,11 +124,32 @@ void THalvorn::InitGame() {
         ExitStatus_ = 1;
         App_.PostMessage(0, WM_QUIT);
         return;
+    } catch (const std::exception& e) {
+        // Any other fault of the start-up ends the run the same way; the log
+        // itself may be the fault, so the message box does not depend on it.
+        try {
+            WriteLog(0, std::string("Стартовая инициализация : ") + e.what(), LOG_FAIL);
+        } catch (const std::exception&) {
+        }
+        ShowMessageBox(kMessageCaption, e.what());
+        ExitStatus_ = 1;
+        App_.PostMessage(0, WM_QUIT);
+        return;
     }
+    // A display stage that failed has shown its message and posted the quit;
+    // the run then ends unsuccessfully, as for an unusable setting.
+    if (!DDService().DDraw) ExitStatus_ = 1;
     SyncSound();
     engine.ApplyVolume();
     engine.SetViewPosition(0, 0);
-    App_.OnMessage = [this](MSG& Msg) { return AppMessage(Msg); };
+    App_.OnMessage = [this](MSG& Msg) {
+        try {
+            return AppMessage(Msg);
+        } catch (const std::exception& e) {
+            ReportFault("Обработка команды", e.what());
+            return true;
+        }
+    };
 
     for (int w = 1; w <= 5; ++w) {
         const int32_t digit = '0' + w;
@@ -144,35 +180,72 @@ void THalvorn::AppIdle(bool& Done) {
         ServiceNetwork();
         engine.RunFrame();
     } catch (const TDNetGameError& e) {
-        // The network game's own faults end the frame, not the game.
-        ShowMessageBox(kMessageCaption, e.what());
+        // The network game's own faults end the frame, not the game, and
+        // are no fault of the program's.
+        ReportFault("Сетевая игра", e.what(), false);
+        return;
     } catch (const std::exception& e) {
-        // A fault inside a frame would repeat in every frame after it: say
-        // what it was, once, and end the program instead of aborting it.
-        try {
-            WriteLog(0, std::string("Кадр остановлен : ") + e.what(), LOG_FAIL);
-        } catch (const std::exception&) {
-            // The message box below still tells the player.
-        }
-        ShowMessageBox(kMessageCaption, e.what());
-        ExitStatus_ = 1;
-        Done = true;
-        App_.PostMessage(0, WM_QUIT);
+        // The frame ends here; the next one runs as usual.
+        ReportFault("Кадр остановлен", e.what());
+        return;
     }
+    try {
+        EndFaultRun();
+    } catch (const std::exception& e) {
+        ReportFault("Кадр остановлен", e.what());
+    }
+}
+
+void THalvorn::ReportFault(const std::string& Where, const std::string& What, bool Failure) {
+    // The run goes on, but it did not go as it should have.
+    if (Failure) ExitStatus_ = 1;
+    const std::string text = Where + " : " + What;
+    if (text == FaultText_) {
+        ++FaultRepeats_;
+        return;
+    }
+    try {
+        EndFaultRun();
+        WriteLog(0, text, LOG_FAIL);
+    } catch (const std::exception&) {
+        // The log cannot be written; the message box still tells the player.
+    }
+    FaultText_ = text;
+    FaultRepeats_ = 1;
+    // A message box holds the game until it is closed: each fault once.
+    if (FaultsShown_.insert(text).second) ShowMessageBox(kMessageCaption, What);
+}
+
+void THalvorn::EndFaultRun() {
+    const uint64_t repeats = FaultRepeats_;
+    const std::string text = FaultText_;
+    FaultText_.clear();
+    FaultRepeats_ = 0;
+    if (repeats > 1)
+        WriteLog(0, text + " (" + std::to_string(repeats) + " раз подряд)", LOG_FAIL);
 }
 
 void THalvorn::SyncSound() {
     TDGameEngine& engine = Engine();
     if (engine.SoundOn && !GDXSound.Initialized()) {
-        std::string error;
-        if (!GDXSound.Initialize(&error)) {
-            // Tried again before every frame; said once.
-            if (!SoundFailureReported_) WriteLog(0, "Инициализация звука : " + error, LOG_FAIL);
-            SoundFailureReported_ = true;
+        // A device that would not open is tried again now and then, not in
+        // every frame; the failure is said once.
+        const uint32_t now = GetTickCount();
+        if (!SoundTried_ || now - SoundTriedAt_ >= kSoundRetryMs) {
+            SoundTried_ = true;
+            SoundTriedAt_ = now;
+            std::string error;
+            if (!GDXSound.Initialize(&error)) {
+                if (!SoundFailureReported_)
+                    WriteLog(0, "Инициализация звука : " + error, LOG_FAIL);
+                SoundFailureReported_ = true;
+            }
         }
     } else if (!engine.SoundOn && GDXSound.Initialized()) {
         GDXSound.Finalize();
     }
+    // Switching the sound on again tries the device at once.
+    if (!engine.SoundOn) SoundTried_ = false;
     WaveItem* alarm = GDXWave.Find(sound::Alarm);
     if (alarm) {
         if (engine.LoopSound6Off) {
@@ -193,8 +266,13 @@ bool THalvorn::AppMessage(MSG& Msg) {
     switch (Msg.message) {
     case WM_PLAYSOUND: {
         WaveItem* item = GDXWave.Find(Msg.wParam);
-        if (item && (!IsEngineSound(Msg.wParam) || engine.EngineSoundOn))
-            item->Play(Msg.lParam != 0 && Msg.wParam != sound::EngineRun);
+        if (!item || (IsEngineSound(Msg.wParam) && !engine.EngineSoundOn)) return true;
+        // The frame loop never waits for a sound: a sound asked for with a
+        // wait starts only when it is not still playing, so that one posted
+        // every frame plays through instead of starting over and over.
+        const bool wait = Msg.lParam != 0 && Msg.wParam != sound::EngineRun;
+        if (wait && item->Playing()) return true;
+        item->Play(false);
         return true;
     }
     case WM_STOPSOUND:

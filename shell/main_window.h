@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace plat {
@@ -100,6 +101,14 @@ public:
 
 private:
     void WndProc(plat::MSG& Msg);
+    // A fault met in a frame or a handler: logged, shown the first time its
+    // text is met, and the program goes on. A fault that comes back frame
+    // after frame is logged once more, with its count, when its run ends.
+    // `Failure`: the run then ends with a failing status.
+    void ReportFault(const std::string& Where, const std::string& What, bool Failure = true);
+    void EndFaultRun();
+    // The sound device is tried again at most this often while it will not open.
+    static constexpr uint32_t kSoundRetryMs = 5000;
     bool SocketMessage(plat::MSG& Msg);
     // The host's side of one client connection.
     struct TNetPeer {
@@ -126,6 +135,11 @@ private:
     plat::HWND Handle_ = 0;
     int ExitStatus_ = 0;
     bool SoundFailureReported_ = false;
+    bool SoundTried_ = false;
+    uint32_t SoundTriedAt_ = 0;
+    std::string FaultText_;
+    uint64_t FaultRepeats_ = 0;
+    std::set<std::string> FaultsShown_;
 
     std::string AppPath;
     plat::TRect WindowRegion{};

@@ -41,6 +41,16 @@ void GetName(const uint8_t* b, TDShortString& s) {
     std::memcpy(s.Chars, b + 1, sizeof s.Chars);
 }
 
+// File names match without regard to the case of Latin letters, and so does
+// a profile's stored name with its player's.
+bool SameLettersIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
 // Names go into log lines; a control character there could forge a line.
 std::string LogName(std::string_view cp1251) {
     std::string s(cp1251);
@@ -80,13 +90,15 @@ std::vector<uint8_t> EncodePlayerList(const TDPlayerList& Players) {
 }
 
 bool DecodePlayerList(const uint8_t* Data, size_t Size, TDPlayerList& Players) {
-    if (Size != kPlayerListSize) return false;
-    for (int i = 1; i <= 6; ++i) {
-        const uint8_t* b = Data + size_t(i - 1) * kPlayerEntrySize;
-        GetName(b, Players[i].Name);
-        Players[i].Slot = plat::ReadLE32Signed(b + 256);
+    // Every whole record present is a player; entries past the end keep
+    // what they hold, so a cut list loses nothing that was read.
+    const size_t records = std::min<size_t>(Size / kPlayerEntrySize, 6);
+    for (size_t i = 1; i <= records; ++i) {
+        const uint8_t* b = Data + (i - 1) * kPlayerEntrySize;
+        GetName(b, Players[int(i)].Name);
+        Players[int(i)].Slot = plat::ReadLE32Signed(b + 256);
     }
-    return true;
+    return Size == kPlayerListSize;
 }
 
 std::vector<uint8_t> EncodeProfile(const TDPlayerProfile& P) {
@@ -164,14 +176,7 @@ bool IsUsableProfileName(std::string_view Name, std::string* Reason) {
 }
 
 bool IsDefaultProfileName(std::string_view Name) {
-    static constexpr std::string_view kDefault = "default";
-    if (Name.size() != kDefault.size()) return false;
-    for (size_t i = 0; i < Name.size(); ++i) {
-        char c = Name[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != kDefault[i]) return false;
-    }
-    return true;
+    return SameLettersIgnoringCase(Name, "default");
 }
 
 std::string PlayerListName(const std::string& BaseDir) {
@@ -194,8 +199,8 @@ bool LoadPlayerList(const std::string& BaseDir, TDPlayerList& Players) {
         WriteLog(0, kListLoadText, LOG_FAIL);
         return false;
     }
-    // A cut or padded list would shift every name after the damage, so it is
-    // not taken at all.
+    // A cut or padded list gives the whole records it holds; the next save
+    // writes them back with the rest empty.
     if (!DecodePlayerList(bytes.data(), bytes.size(), Players)) {
         WriteLog(0,
                  std::string(kListLoadText) + ": " + plat::ResolvePath(name).string() + " is " +
@@ -232,10 +237,27 @@ TDProfileSource LoadProfile(const std::string& BaseDir, TDPlayerProfile& Profile
         std::string why;
         std::string file =
             fromDefault ? DefaultProfileName(BaseDir) : ProfileFileName(BaseDir, name);
+        const TDShortString asked = Profile.Name;
         ReadResult r = ReadProfileFile(file, Profile, why);
         if (r == ReadResult::Read) {
             WriteLog(0, loadText, LOG_OK);
             RepairKeyBindings(Profile.Keys);
+            // The player's name comes from the player list. A player's own
+            // file that stores another name (or, for the default profile, a
+            // name no file can carry) would rename the player and make every
+            // later save go astray or fail.
+            const std::string stored = Profile.Name.Get();
+            const bool wrong =
+                fromDefault ? !IsUsableProfileName(stored) : !SameLettersIgnoringCase(stored, name);
+            // The bytes after a matching name stay as the file holds them.
+            if (wrong || (!fromDefault && stored != name)) Profile.Name = asked;
+            if (wrong) {
+                WriteLog(0,
+                         loadText + " : " + plat::ResolvePath(file).string() +
+                             " stores the name \"" + LogName(stored) + "\"; kept \"" +
+                             LogName(asked.Get()) + "\"",
+                         LOG_FAIL);
+            }
             return TDProfileSource::Own;
         }
         defaultTried = fromDefault;

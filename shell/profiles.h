@@ -22,8 +22,9 @@ TDKeyBindings DefaultKeyBindings();
 // What a player starts with when not even the default profile can be read.
 TDPlayerProfile BuiltInProfile();
 
-// Byte images in the files' little-endian layouts. The decoders take only an
-// image of exactly the record's size.
+// Byte images in the files' little-endian layouts. The profile decoder takes
+// only an image of exactly the record's size; the player list decoder reads
+// the whole records present (at most six) and says whether the size was right.
 std::vector<uint8_t> EncodePlayerList(const TDPlayerList& Players);
 bool DecodePlayerList(const uint8_t* Data, size_t Size, TDPlayerList& Players);
 std::vector<uint8_t> EncodeProfile(const TDPlayerProfile& Profile);

@@ -31,7 +31,10 @@ void TDGameEngine::SetViewPosition(int32_t X, int32_t Y) {
 }
 
 bool TDGameEngine::IsWaitingForKey() const {
-    if (!ControlsPage) return KeysPending;
+    // Only the controls page waits for a key. Bindings pending after a
+    // profile load or APPLY are written by the next frame, whatever keys are
+    // pressed before it.
+    if (!ControlsPage) return false;
     for (int32_t row = 1; row <= 7; ++row)
         if (CheckBoxes[row].Checked) return true;
     return false;

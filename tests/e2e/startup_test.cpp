@@ -94,14 +94,52 @@ TEST(Program, AMissingOrDamagedSoundBankIsLoggedAndTheRunGoesOn) {
     }
 }
 
+TEST(Program, DamagedCopiesOfTheSampleFilesAreRuledOn) {
+    const auto run = [](const std::filesystem::path& work, std::string& out) {
+        return RunProgram({HALVORN_BINARY, "--headless", "--frames", "10", "--data",
+                           (work / "data").string()},
+                          &out, work);
+    };
+    // A volume the slider cannot show ends the start-up like a malformed one.
+    for (const char* volume : {"101", "-5"}) {
+        SCOPED_TRACE(volume);
+        TempDir work;
+        ReplaceInCopy(work.path() / "data", "CONFIG/config.ini",
+                      std::string("sound=1\r\nesound=1\r\nvolume=") + volume + "\r\nbpp=16\r\n",
+                      false);
+        std::string out;
+        EXPECT_EQ(run(work.path(), out), 1) << out;
+        EXPECT_NE(out.find("config.ini"), std::string::npos) << out;
+        EXPECT_NE(out.find("\"volume\""), std::string::npos) << out;
+    }
+    // The sample bank with its second sound's format damaged: that sound
+    // is named with its offset, the run goes on.
+    TempDir work;
+    std::filesystem::copy(testing_support::SampleData(), work.path() / "data",
+                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path bank = work.path() / "data" / "DATA" / "SFX" / "sfx.dat";
+    std::string bytes = ReadText(bank);
+    const size_t second = bytes.find("RIFF", 4);
+    ASSERT_NE(second, std::string::npos);
+    bytes[second + 8] = 'X'; // "WAVE" no more
+    std::ofstream(bank, std::ios::binary | std::ios::trunc) << bytes;
+    std::string out;
+    EXPECT_EQ(run(work.path(), out), 0) << out;
+    const std::string log = ReadText(work.path() / "process.log");
+    EXPECT_NE(log.find("sound 1 at byte " + std::to_string(second) + ": "), std::string::npos)
+        << log;
+}
+
 TEST(Program, BadCommandLinesSayWhatIsWrong) {
     TempDir work;
+    std::ofstream(work.path() / "file.txt") << "x";
     const struct {
         std::vector<std::string> args;
         std::string says;
     } cases[] = {
         {{"--frames", "zero"}, "--frames"},
         {{"--data", (work.path() / "nowhere").string()}, "nowhere"},
+        {{"--data", (work.path() / "file.txt").string()}, "file.txt' is not a folder"},
         {{"--script", (work.path() / "none.txt").string()}, "none.txt"},
         {{"--script", work.str()}, "not a file"},
         {{"--bogus"}, "--bogus"},
@@ -126,6 +164,20 @@ TEST(Program, AScriptedCaptureThatCannotBeWrittenFailsTheRun) {
               1)
         << out;
     EXPECT_NE(out.find("f.png"), std::string::npos) << out;
+}
+
+TEST(Program, RunScriptRefusesANamedDataFolderThatIsNotThere) {
+    TempDir work;
+    const std::filesystem::path missing = work.path() / "mistyped";
+    std::string out;
+    // Given relative to where run.sh is started, and named in the message.
+    EXPECT_EQ(RunProgram({"env", "HALVORN_DATA=mistyped", "bash",
+                          std::string(HALVORN_SOURCE_DIR) + "/run.sh"},
+                         &out, work.path()),
+              2)
+        << out;
+    EXPECT_NE(out.find(missing.string()), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 TEST(Program, ScriptErrorNamesTheLine) {

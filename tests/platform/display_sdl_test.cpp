@@ -2,6 +2,7 @@
 // (SDL_VIDEODRIVER=x11), where the child draws frames, reads back what the
 // window shows and writes it as PNG files for the parent to check.
 #include "platform/display.h"
+#include "platform/msgbox.h"
 #include "platform/png.h"
 #include "platform/present_sdl.h"
 #include "tests/support/fixtures.h"
@@ -119,6 +120,17 @@ TEST(SdlPresenterChild, DrawsIntoItsWindow) {
             ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
             Save(*presenter, dir / "16-scaled.png");
         }
+        if (bpp == 16) {
+            // A message box in the real window's session gets UTF-8, whether
+            // the game's text was code page 1251 or already UTF-8.
+            SetMessageBoxesRecorded(true);
+            ClearRecordedMessageBoxes();
+            ShowMessageBox("\xCE\xF8\xE8\xE1\xEA\xE0", "\xCD\xE5\xF2 \xE7\xE2\xF3\xEA\xE0: звук");
+            ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+            EXPECT_EQ(RecordedMessageBoxes()[0].caption, "Ошибка");
+            EXPECT_EQ(RecordedMessageBoxes()[0].text, "Нет звука: звук");
+            SetMessageBoxesRecorded(false);
+        }
         dd.reset();
         SetPresenter(nullptr);
     }
@@ -143,6 +155,29 @@ void ExpectPattern(const Picture& p, const std::array<std::array<int, 3>, 6>& co
                         {400, 300},
                         {401, 300}})
         EXPECT_TRUE(Near(p.At(x, y), colours[PatternIndex(x, y)])) << x << "," << y;
+}
+
+TEST(SdlPresenter, ThePictureTakesTheLargestWholeFactorUnlessItWouldLeaveWideBands) {
+    const struct {
+        int32_t w, h;
+        plat::PictureRect want;
+    } cases[] = {
+        {640, 480, {0, 0, 640, 480}},
+        {1280, 1024, {0, 32, 1280, 960}},   // twice, bands above and below
+        {1920, 1080, {320, 60, 1280, 960}}, // twice: 2 of 2.25 is close enough
+        {3840, 2160, {640, 120, 2560, 1920}}, // four times
+        {1280, 720, {160, 0, 960, 720}},    // 1 of 1.5 is not: one and a half
+        {1600, 1200, {0, 0, 1600, 1200}},   // nor 2 of 2.5
+        {600, 400, {33, 0, 533, 400}},      // smaller than the picture: shrunk
+        {0, 480, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const plat::PictureRect r = plat::FitPicture(c.w, c.h, 640, 480);
+        EXPECT_EQ(r.X, c.want.X) << c.w << "x" << c.h;
+        EXPECT_EQ(r.Y, c.want.Y) << c.w << "x" << c.h;
+        EXPECT_EQ(r.Width, c.want.Width) << c.w << "x" << c.h;
+        EXPECT_EQ(r.Height, c.want.Height) << c.w << "x" << c.h;
+    }
 }
 
 TEST(SdlPresenter, ShowsFramesInARealWindowUnderXvfb) {

@@ -1,5 +1,7 @@
 #include "platform/sound.h"
+#include "platform/files.h"
 #include "platform/sound_bank.h"
+#include "platform/sound_recording.h"
 #include "tests/support/fixtures.h"
 #include "tools/sampledata/sounds.h"
 
@@ -103,8 +105,8 @@ TEST(SoundBank, ReadsWaveFilesBackToBackAndSkipsWhatLiesBetween) {
         {"plain files", Concat({mono16, stereo8, extensible})},
         {"container bytes around and between", Concat({{'B', 'A', 'N', 'K', 3, 0},
                                                        mono16,
-                                                       otherRiff,
                                                        {'R', 'I'},
+                                                       otherRiff,
                                                        stereo8,
                                                        {'x', 'y', 'z'},
                                                        extensible,
@@ -128,7 +130,6 @@ TEST(SoundBank, ReadsWaveFilesBackToBackAndSkipsWhatLiesBetween) {
 
 TEST(SoundBank, DamagedBanksFailWithAnEmptyList) {
     Bytes good = sampledata::WaveImage({1, 2, 3, 4, 5, 6, 7, 8});
-    Bytes twoGood = Concat({good, good});
     Bytes garbage;
     for (int i = 0; i < 4000; ++i)
         garbage.push_back(uint8_t(i * 7919 % 251));
@@ -160,7 +161,6 @@ TEST(SoundBank, DamagedBanksFailWithAnEmptyList) {
         {"empty", {}, "empty"},
         {"garbage", garbage, "no RIFF WAVE"},
         {"header only", {'R', 'I', 'F', 'F', 0x20}, "cut off"},
-        {"second sound truncated", Bytes(twoGood.begin(), twoGood.end() - 5), "sound 1 at byte 60"},
         {"data chunk past its image", dataPastEnd, "runs past"},
         {"RIFF size past the file", riffPastEnd, "cut off"},
         {"no data chunk", noData, "no data chunk"},
@@ -170,6 +170,7 @@ TEST(SoundBank, DamagedBanksFailWithAnEmptyList) {
         {"rate 0", zeroRate, "sample rate of 0"},
         {"block size", badBlock, "block size"},
         {"six channels", sixChannels, "6 channels"},
+        {"every sound damaged", Concat({compressed, noData}), "no sound of the file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,6 +180,79 @@ TEST(SoundBank, DamagedBanksFailWithAnEmptyList) {
         EXPECT_TRUE(waves.empty());
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
+}
+
+TEST(SoundBank, ADamagedSoundKeepsItsNumberSilentAndIsNamedWithItsOffset) {
+    const Bytes a = sampledata::WaveImage({11, 12, 13, 14});
+    const Bytes b = sampledata::WaveImage({21, 22});
+    const Bytes c = sampledata::WaveImage({31, 32, 33});
+    const size_t atB = a.size(), atC = a.size() + b.size();
+    auto bank = [&](Bytes x, Bytes y, Bytes z) { return Concat({x, y, z}); };
+    Bytes formA = a; // the form of the first sound
+    formA[11] = 'X';
+    Bytes tagA = a; // its RIFF tag
+    tagA[0] = 'Q';
+    Bytes channelsB = b;
+    Put16(channelsB, 22, 7);
+    Bytes sizeB = b; // a size past the end of the file
+    Put32(sizeB, 4, 0x7FFFFFF0u);
+    const Bytes whole = bank(a, b, c);
+    const struct {
+        const char* name;
+        Bytes bank;
+        size_t damaged;
+        size_t offset;
+        const char* says;
+    } cases[] = {
+        {"first sound's form", bank(formA, b, c), 0, 0, "not a RIFF WAVE image"},
+        {"first sound's tag", bank(tagA, b, c), 0, 0, "not a RIFF WAVE image"},
+        {"second sound's format", bank(a, channelsB, c), 1, atB, "7 channels"},
+        {"second sound's size", bank(a, sizeB, c), 1, atB, "cut off"},
+        {"last sound cut short", Bytes(whole.begin(), whole.end() - 3), 2, atC, "cut off"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<plat::Wave> waves;
+        std::vector<std::string> damaged;
+        std::string error;
+        ASSERT_TRUE(plat::ReadSoundBank(k.bank, waves, error, &damaged)) << error;
+        ASSERT_EQ(waves.size(), 3u);
+        ASSERT_EQ(damaged.size(), 1u);
+        EXPECT_EQ(damaged[0].rfind("sound " + std::to_string(k.damaged) + " at byte " +
+                                       std::to_string(k.offset) + ": ",
+                                   0),
+                  0u)
+            << damaged[0];
+        EXPECT_NE(damaged[0].find(k.says), std::string::npos) << damaged[0];
+        // The others keep their numbers; the damaged one is silent.
+        const Bytes want[3] = {{11, 0, 12, 0, 13, 0, 14, 0}, {21, 0, 22, 0}, {31, 0, 32, 0, 33, 0}};
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(waves[i].Data, i == k.damaged ? Bytes{} : want[i]) << i;
+    }
+
+    // Through the wave list: the silent item is there and plays nothing; the
+    // line names the file.
+    TempDir dir;
+    const std::string file = (dir.path() / "sfx.dat").string();
+    ASSERT_TRUE(plat::ReplaceFile(file, bank(a, channelsB, c)));
+    plat::RecordingSoundBackend* rec = nullptr;
+    auto backend = std::make_unique<plat::RecordingSoundBackend>();
+    rec = backend.get();
+    plat::SoundComponent sound(std::move(backend));
+    ASSERT_TRUE(sound.Initialize());
+    plat::WaveList list(sound);
+    std::vector<std::string> damaged;
+    std::string error;
+    ASSERT_TRUE(list.LoadFromFile(file, error, &damaged)) << error;
+    ASSERT_EQ(list.Count(), 3u);
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_NE(damaged[0].find(file), std::string::npos) << damaged[0];
+    EXPECT_NE(damaged[0].find("sound 1 at byte " + std::to_string(atB)), std::string::npos);
+    rec->ClearCalls();
+    list.Find(1)->Play(false);
+    EXPECT_TRUE(rec->Calls().empty());
+    list.Find(2)->Play(false);
+    EXPECT_EQ(rec->Calls().size(), 1u);
 }
 
 TEST(SoundBank, AFileThatCannotBeReadLeavesTheListEmptyAndNamesTheFile) {

@@ -36,3 +36,23 @@ TEST(Text, CharacterCounting) {
 }
 
 } // namespace
+
+TEST(Text, DisplayTextKeepsUtf8AndReadsOtherBytesAsCodePage1251) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"Невозможно установить режим", "Невозможно установить режим"},
+        {"\xCD\xE5\xE2\xEE\xE7\xEC\xEE\xE6\xED\xEE", "Невозможно"}, // code page 1251
+        {"Игрок \xC8\xE2\xE0\xED: нет", "Игрок Иван: нет"},                 // both joined
+        {"\xC0\x80\xC1", "А\u0402Б"},             // overlong forms are letters
+        {"\xED\xA0\x80", "н\u00A0\u0402"},        // and so are surrogates
+        {"\x98", "\uFFFD"},                          // the one unassigned byte
+        {"cut \xD0", "cut Р"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(plat::DisplayText(c.in), c.out) << c.in;
+        // Always well-formed UTF-8, and a second pass changes nothing.
+        EXPECT_EQ(plat::DisplayText(plat::DisplayText(c.in)), c.out) << c.in;
+    }
+}

@@ -35,6 +35,7 @@ TEST_F(EngineInitTest, StepsRunInOrderWithThePendingOnesInTheirPlaces) {
         "window",
         "start table",
         "settings",
+        "menu modules",
         "display",
         "start-up sound",
         "unit counts",
@@ -216,6 +217,11 @@ TEST_F(EngineInitTest, UnusableSettingsStopTheStartUpNamingTheFileAndKey) {
         {"sound=1\r\nesound=1\r\nvolume=80\r\nbpp=16\r\ntank=two\r\n", "\"tank\""},
         {"sound=1\r\nesound=1\r\nvolume=80\r\nbpp=16\r\nmap=-1\r\n", "\"map\""},
         {"sound=1\r\nesound=1\r\nvolume=80\r\nbpp=16\r\ntank=10\r\n", "\"tank\""},
+        // Five tank models, ten maps, a volume of 0..100.
+        {"sound=1\r\nesound=1\r\nvolume=80\r\nbpp=16\r\ntank=5\r\n", "\"tank\""},
+        {"sound=1\r\nesound=1\r\nvolume=80\r\nbpp=16\r\nmap=10\r\n", "\"map\""},
+        {"sound=1\r\nesound=1\r\nvolume=101\r\nbpp=16\r\n", "\"volume\""},
+        {"sound=1\r\nesound=1\r\nvolume=-5\r\nbpp=16\r\n", "\"volume\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

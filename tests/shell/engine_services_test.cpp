@@ -99,13 +99,13 @@ TEST_F(EngineServicesTest, KeyCaptureWritesTheCheckedRowsOfTheEditedBindings) {
     EXPECT_EQ(engine->EditedKeys.Down, 0);
     EXPECT_EQ(engine->ActiveKeys.Up, 38); // until APPLY or SAVE
 
-    // Off the controls page only a pending change of the bindings waits.
+    // Off the controls page nothing waits for a key, and bindings pending for
+    // the next frame stay pending through a key capture.
     engine->ControlsPage = false;
-    EXPECT_FALSE(engine->IsWaitingForKey());
     engine->KeysPending = true;
-    EXPECT_TRUE(engine->IsWaitingForKey());
-    engine->StopWaitingForKey();
     EXPECT_FALSE(engine->IsWaitingForKey());
+    engine->StopWaitingForKey();
+    EXPECT_TRUE(engine->KeysPending);
 }
 
 TEST_F(EngineServicesTest, TextEntriesStopAtTheirLengthsAndBackspaceOnEmptyDoesNothing) {

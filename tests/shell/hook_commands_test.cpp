@@ -50,16 +50,25 @@ protected:
     std::unique_ptr<THalvorn> window;
 };
 
-TEST_F(HookTest, PlaySoundPlaysTheItemAndWaitsWhenAsked) {
+TEST_F(HookTest, PlaySoundPlaysTheItemAndAWaitingPlayNeverBlocks) {
     EXPECT_TRUE(Hook(WM_PLAYSOUND, 2, 0));
     EXPECT_EQ(platform.clock.Ticks(), 1000u);
     ASSERT_EQ(Plays().size(), 1u);
     EXPECT_NE(Plays()[0].find("buffer 3 "), std::string::npos) << Plays()[0];
 
-    // A waiting play returns once the one-second sound has ended.
+    // A play with a wait returns at once; while its one-second sound plays,
+    // another such play is dropped, and after it the sound starts again.
     EXPECT_TRUE(Hook(WM_PLAYSOUND, 3, 1));
-    EXPECT_GE(platform.clock.Ticks(), 2000u);
-    EXPECT_LT(platform.clock.Ticks(), 2100u);
+    EXPECT_EQ(platform.clock.Ticks(), 1000u);
+    ASSERT_EQ(Plays().size(), 2u);
+    EXPECT_NE(Plays()[1].find("buffer 4 "), std::string::npos) << Plays()[1];
+    platform.clock.Advance(900);
+    EXPECT_TRUE(Hook(WM_PLAYSOUND, 3, 1));
+    EXPECT_EQ(Plays().size(), 2u);
+    platform.clock.Advance(200);
+    EXPECT_TRUE(Hook(WM_PLAYSOUND, 3, 1));
+    EXPECT_EQ(Plays().size(), 3u);
+    EXPECT_EQ(platform.clock.Ticks(), 2100u);
 }
 
 TEST_F(HookTest, EngineSoundsFollowTheEngineSoundSwitchAndItem13NeverWaits) {

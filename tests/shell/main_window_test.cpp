@@ -6,7 +6,9 @@
 #include "platform/keys.h"
 #include "platform/sound_recording.h"
 #include "shell/main_window.h"
+#include "platform/options.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/input_script.h"
 
 #include <algorithm>
 
@@ -131,17 +133,128 @@ TEST_F(MainWindowTest, FramesRunOnlyWhileActiveAndCommandsRunRegardless) {
     EXPECT_EQ(platform.app.Frames(), 2u);
 }
 
-TEST_F(MainWindowTest, AFaultInsideAFrameIsShownLoggedAndEndsTheRun) {
+TEST_F(MainWindowTest, AFaultInsideAFrameIsShownOnceCountedAndTheRunGoesOn) {
     window->FormCreate();
-    battle_testing::Battle().Actions["MovieSetFileName"] = [](TDGameEngine&) {
-        throw RangeError("Tanks: index 31 outside 0..30");
+    // Frames 2 to 6 fail alike, frame 8 otherwise; the rest run through.
+    // The results screen draws the debriefing in every frame.
+    engine->Results = true;
+    int frame = 0;
+    battle_testing::Battle().Actions["DrawDebriefing"] = [&frame](TDGameEngine&) {
+        ++frame;
+        if (frame >= 2 && frame <= 6) throw RangeError("Tanks: index 31 outside 0..30");
+        if (frame == 8) throw std::runtime_error("Items: index 41 outside 0..40");
     };
-    platform.app.Run(); // returns: the fault ended the loop instead of aborting the program
-    EXPECT_EQ(platform.app.Frames(), 1u);
+    platform.app.SetFrameLimit(10);
+    platform.app.Run();
+    EXPECT_EQ(platform.app.Frames(), 10u);
+    EXPECT_EQ(frame, 10);
+    // Shown once each, logged once each and the run of five with its count.
+    ASSERT_EQ(plat::RecordedMessageBoxes().size(), 2u);
+    EXPECT_EQ(plat::RecordedMessageBoxes()[0].text, "Tanks: index 31 outside 0..30");
+    EXPECT_EQ(plat::RecordedMessageBoxes()[1].text, "Items: index 41 outside 0..40");
+    const std::string log = platform.LogText();
+    const auto count = [&log](const std::string& s) {
+        size_t n = 0;
+        for (size_t at = log.find(s); at != std::string::npos; at = log.find(s, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Tanks: index 31 outside 0..30"), 2u) << log;
+    EXPECT_EQ(count("Tanks: index 31 outside 0..30 (5 "), 1u) << log;
+    EXPECT_EQ(count("Items: index 41 outside 0..40"), 1u) << log;
+    // The run went on, but it ends unsuccessfully.
+    EXPECT_EQ(window->ExitStatus(), 1);
+}
+
+TEST_F(MainWindowTest, FaultsInTheMessageHookAndTheWindowProcedureAreShownAndTheLoopGoesOn) {
+    window->FormCreate();
+    TakeQueue();
+    // A right click in a mission with a weapon number no slot has: the hook
+    // takes the press.
+    engine->MissionRunning = true;
+    engine->MissionLoaded = true;
+    engine->PlayerTanks[1].CurrentWeapon = 0;
+    pump.Button(1, true);
+    platform.app.ProcessMessages();
+    // A log that cannot be opened: the window's handler reports the
+    // deactivation to it.
+    const std::string logFolder = platform.logDir.str();
+    SetLogFolder((platform.logDir.path() / "gone").string());
+    pump.Focus(false);
+    pump.Focus(true);
+    platform.app.PostMessage(window->Handle(), WM_PLAYSOUND, 2, 0);
+    platform.app.ProcessMessages();
+    SetLogFolder(logFolder);
+    // Both were shown, and the messages after them were still carried out.
+    ASSERT_EQ(plat::RecordedMessageBoxes().size(), 2u);
+    EXPECT_NE(plat::RecordedMessageBoxes()[0].text.find("weapon slot"), std::string::npos)
+        << plat::RecordedMessageBoxes()[0].text;
+    EXPECT_NE(plat::RecordedMessageBoxes()[1].text.find("cannot open"), std::string::npos)
+        << plat::RecordedMessageBoxes()[1].text;
+    EXPECT_EQ(PlaysOf(2), 1u);
+    EXPECT_FALSE(platform.app.Terminated());
+    EXPECT_NE(platform.LogText().find("weapon slot"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, AFailedDisplayStartEndsTheRunUnsuccessfully) {
+    WriteConfig("sound=1\r\nesound=1\r\nvolume=80\r\nbpp=24\r\n");
+    window->FormCreate();
     EXPECT_EQ(window->ExitStatus(), 1);
     ASSERT_EQ(plat::RecordedMessageBoxes().size(), 1u);
-    EXPECT_NE(plat::RecordedMessageBoxes()[0].text.find("Tanks: index 31"), std::string::npos);
-    EXPECT_NE(platform.LogText().find("Tanks: index 31 outside 0..30....Fail"), std::string::npos);
+    EXPECT_NE(plat::RecordedMessageBoxes()[0].text.find("640x480x24"), std::string::npos)
+        << plat::RecordedMessageBoxes()[0].text;
+    platform.app.Run();
+    EXPECT_TRUE(platform.app.Terminated());
+}
+
+TEST_F(MainWindowTest, ASoundAskedForWithAWaitNeverHoldsTheLoopAndPlaysThrough) {
+    window->FormCreate();
+    TakeQueue();
+    rec->ClearCalls();
+    const uint32_t length = window->GDXWave.Find(5)->Sound().DurationMs(
+        window->GDXWave.Find(5)->Sound().Format.SamplesPerSec);
+    ASSERT_GT(length, 20u);
+    // Posted with a wait in frame after frame, as the reversing tank does.
+    for (int i = 0; i < 3; ++i) {
+        platform.app.PostMessage(window->Handle(), WM_PLAYSOUND, 5, 1);
+        platform.app.ProcessMessages();
+        platform.clock.Advance(length / 4);
+    }
+    EXPECT_EQ(PlaysOf(5), 1u);
+    platform.clock.Advance(length);
+    platform.app.PostMessage(window->Handle(), WM_PLAYSOUND, 5, 1);
+    platform.app.ProcessMessages();
+    EXPECT_EQ(PlaysOf(5), 2u);
+    // Nothing ever waited, and a sound without the wait still overlaps itself.
+    for (const std::string& call : rec->Calls())
+        EXPECT_NE(call.rfind("wait", 0), 0u) << call;
+    platform.app.PostMessage(window->Handle(), WM_PLAYSOUND, 5, 0);
+    platform.app.ProcessMessages();
+    EXPECT_EQ(PlaysOf(5), 3u);
+}
+
+TEST_F(MainWindowTest, ASoundDeviceThatWillNotOpenIsTriedNowAndThenAndReportedOnce) {
+    rec->FailOpen("no sound device");
+    window->FormCreate();
+    rec->ClearCalls();
+    platform.clock.SetFrameStep(20);
+    platform.app.SetFrameLimit(300); // six seconds of frames
+    platform.app.Run();
+    const auto opens = std::count_if(rec->Calls().begin(), rec->Calls().end(),
+                                     [](const std::string& c) { return c.rfind("open", 0) == 0; });
+    EXPECT_GE(opens, 1);
+    EXPECT_LE(opens, 2);
+    const std::string log = platform.LogText();
+    size_t lines = 0;
+    for (size_t at = log.find("no sound device"); at != std::string::npos;
+         at = log.find("no sound device", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+    // Once the device is there, the next try opens it.
+    rec->FailOpen("");
+    platform.clock.Advance(6000);
+    window->SyncSound();
+    EXPECT_TRUE(window->GDXSound.Initialized());
 }
 
 TEST_F(MainWindowTest, SoundUpkeepFollowsTheEngineFlags) {
@@ -172,6 +285,52 @@ TEST_F(MainWindowTest, SoundUpkeepFollowsTheEngineFlags) {
     EXPECT_TRUE(window->GDXSound.Initialized());
 }
 
+TEST_F(MainWindowTest, AKeyPressedBeforeTheNextFrameLeavesPendingBindingsAlone) {
+    window->FormCreate();
+    TakeQueue();
+    engine->ActiveKeys.Fire = 70;
+    engine->ActiveKeys.ChangeWeapon = 71;
+    engine->KeysPending = true; // as after a profile load, APPLY or SAVE
+    pump.Key('Q', true);
+    platform.app.ProcessMessages();
+    EXPECT_TRUE(engine->KeysPending);
+    platform.app.RunOnce();
+    EXPECT_EQ(Slots(plat::InputButton(22))[0], 70);
+    EXPECT_EQ(Slots(plat::InputButton(11))[0], 71);
+    EXPECT_FALSE(engine->KeysPending);
+}
+
+TEST_F(MainWindowTest, AKeyOnTheFrameAfterTheNameCommitKeepsTheFireKeyWorking) {
+    // A new player's name typed into the first box and committed with Enter;
+    // on the very next frame another key goes down. Then the profile's fire
+    // key (Ctrl) is pressed.
+    testing_support::InputScript s;
+    s.Wait(4);
+    s.Click(250, 180);
+    s.Wait(2);
+    s.Type("ANNA");
+    s.Press(plat::VK_RETURN); // committed in the frame of its key-down
+    const uint32_t after = s.Frame();
+    const std::string extra =
+        std::to_string(after) + " key 65 down\n" + std::to_string(after + 1) + " key 65 up\n";
+    std::string error;
+    auto events = plat::ParseScript(s.Text() + extra, "script", error);
+    ASSERT_TRUE(events) << error;
+    pump.Install(platform.app);
+    platform.app.SetScript(std::move(*events));
+    platform.app.SetFrameLimit(after + 3);
+    window->FormCreate();
+    platform.app.Run();
+    ASSERT_EQ(engine->Profile.Name.Get(), "ANNA");
+    ASSERT_FALSE(engine->PlayerSelect);
+    EXPECT_EQ(Slots(plat::InputButton(22))[0], engine->ActiveKeys.Fire);
+    EXPECT_EQ(engine->ActiveKeys.Fire, 17);
+    // The fire input, which the battle's input step reads, comes on with it.
+    pump.Key(17, true);
+    window->GDXInput.Update();
+    EXPECT_TRUE(window->GDXInput.States.Contains(plat::InputButton(22)));
+}
+
 TEST_F(MainWindowTest, UnusableSettingsEndTheProgramWithTheFileNamed) {
     WriteConfig("sound=1\r\nesound=1\r\nbpp=16\r\n");
     window->FormCreate();
@@ -190,6 +349,32 @@ TEST_F(MainWindowTest, UnusableSettingsEndTheProgramWithTheFileNamed) {
     platform.app.Run();
     EXPECT_TRUE(platform.app.Terminated());
     EXPECT_EQ(platform.app.Frames(), 0u);
+}
+
+TEST_F(MainWindowTest, AMissingMenuModuleEndsTheStartUpNamingTheFile) {
+    for (const char* name : {"SYSTEM.DAT", "CONTROLS.DAT", "GE.DAT"}) {
+        SCOPED_TRACE(name);
+        testing_support::TempDir copy;
+        std::filesystem::copy(data.path(), copy.path(), std::filesystem::copy_options::recursive);
+        const std::filesystem::path module = plat::ResolvePath(copy.str() + "/DATA/GFX/" + name);
+        ASSERT_TRUE(std::filesystem::remove(module));
+        window.reset();
+        FreshEngine();
+        platform.app.OnIdle = nullptr;
+        platform.app.OnMessage = nullptr;
+        plat::ClearRecordedMessageBoxes();
+        plat::SetProgramFolder(copy.path());
+        window = std::make_unique<THalvorn>(platform.app,
+                                            std::make_unique<plat::RecordingSoundBackend>());
+        window->FormCreate();
+        EXPECT_EQ(window->ExitStatus(), 1);
+        ASSERT_EQ(plat::RecordedMessageBoxes().size(), 1u);
+        EXPECT_NE(plat::RecordedMessageBoxes()[0].text.find(module.string()), std::string::npos)
+            << plat::RecordedMessageBoxes()[0].text;
+        EXPECT_FALSE(dd->DDraw);
+        EXPECT_FALSE(platform.app.OnIdle);
+        plat::SetProgramFolder(data.path());
+    }
 }
 
 TEST_F(MainWindowTest, AMissingOrDamagedBankIsLoggedAndTheGameGoesOnSilent) {

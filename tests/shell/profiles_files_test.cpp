@@ -1,3 +1,4 @@
+#include "display/log.h"
 #include "shell/profiles.h"
 
 #include "tests/support/fixtures.h"
@@ -117,11 +118,25 @@ TEST(ProfileRecords, DecodersTakeOnlyTheExactSize) {
         EXPECT_FALSE(DecodeProfile(b.data(), b.size(), p)) << size;
         EXPECT_EQ(p.Keys.Up, 38) << "a rejected image changes nothing";
     }
-    for (size_t size : {0, 260, 1559, 1561}) {
+    // The player list gives its whole records, at most six, and says the
+    // size was wrong; entries it does not reach keep what they held.
+    for (size_t size : {0, 259, 260, 1559, 1561, 2000}) {
+        SCOPED_TRACE(size);
         std::vector<uint8_t> b(size, 0x41);
         TDPlayerList players;
-        EXPECT_FALSE(DecodePlayerList(b.data(), b.size(), players)) << size;
-        EXPECT_EQ(players[1].Name.Length, 0);
+        players[6].Name.Assign("kept");
+        EXPECT_FALSE(DecodePlayerList(b.data(), b.size(), players));
+        const size_t records = std::min<size_t>(size / 260, 6);
+        for (size_t i = 1; i <= 6; ++i) {
+            if (i <= records) {
+                EXPECT_EQ(players[int(i)].Name.Length, 0x41) << i;
+            } else if (i < 6) {
+                EXPECT_EQ(players[int(i)].Name.Length, 0) << i;
+            }
+        }
+        if (records < 6) {
+            EXPECT_EQ(players[6].Name.Get(), "kept");
+        }
     }
 }
 
@@ -224,18 +239,38 @@ TEST_F(Profiles, PlayerListRoundTrip) {
     EXPECT_EQ(again[4].Slot, 4);
 }
 
-TEST_F(Profiles, PlayerListOfTheWrongSizeIsMissing) {
-    for (size_t size : {size_t(0), size_t(1559), size_t(1561), size_t(3 * 260)}) {
-        SCOPED_TRACE(size);
-        WriteBytes(PlayerDir() / "players.nme", std::vector<uint8_t>(size, 5));
+TEST_F(Profiles, APlayerListOfTheWrongSizeGivesItsWholeRecordsAndKeepsThem) {
+    TDPlayerList written;
+    for (int i = 1; i <= 6; ++i) {
+        written[i].Name.Assign("P" + std::to_string(i));
+        written[i].Slot = i;
+    }
+    const std::vector<uint8_t> whole = EncodePlayerList(written);
+    const struct {
+        size_t size;
+        int names; // the entries read
+    } cases[] = {{0, 0}, {259, 0}, {3 * 260, 3}, {3 * 260 + 100, 3}, {1559, 5}, {1561, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::vector<uint8_t> bytes(whole.begin(), whole.begin() + std::min(c.size, whole.size()));
+        bytes.resize(c.size, 0);
+        WriteBytes(PlayerDir() / "players.nme", bytes);
+        RecreateLog();
         TDPlayerList players;
-        players[2].Name.Assign("kept");
         EXPECT_FALSE(LoadPlayerList(base, players));
-        EXPECT_EQ(players[2].Name.Get(), "kept");
-        EXPECT_EQ(players[1].Name.Get(), "");
+        for (int i = 1; i <= 6; ++i)
+            EXPECT_EQ(players[i].Name.Get(), i <= c.names ? "P" + std::to_string(i) : "") << i;
         std::string log = platform.LogText();
         EXPECT_NE(log.find("Загрузка структуры профилей : "), std::string::npos) << log;
-        EXPECT_NE(log.find(std::to_string(size) + " bytes"), std::string::npos) << log;
+        EXPECT_NE(log.find("players.nme is " + std::to_string(c.size) + " bytes"),
+                  std::string::npos)
+            << log;
+        // Saving the list again writes back every name that was read.
+        ASSERT_TRUE(SavePlayerList(base, players));
+        TDPlayerList again;
+        ASSERT_TRUE(LoadPlayerList(base, again));
+        for (int i = 1; i <= c.names; ++i)
+            EXPECT_EQ(again[i].Name.Get(), "P" + std::to_string(i)) << i;
     }
     fs::remove(PlayerDir() / "players.nme");
     TDPlayerList players;
@@ -245,20 +280,45 @@ TEST_F(Profiles, PlayerListOfTheWrongSizeIsMissing) {
         << platform.LogText();
 }
 
-TEST_F(Profiles, OwnProfileIsReadWithItsStoredName) {
-    TDPlayerProfile own = BuiltInProfile();
-    own.Name.Assign("Stored");
-    own.Keys.Up = 87;
-    own.NoviceProgress = 6;
-    own.ExpertProgress = 3;
-    WriteBytes(PlayerDir() / "anna.ppf", EncodeProfile(own));
-    TDPlayerProfile p = Named("Anna"); // file names match without regard to case
-    EXPECT_EQ(LoadProfile(base, p, true, true), TDProfileSource::Own);
-    EXPECT_EQ(p.Name.Get(), "Stored");
-    EXPECT_EQ(p.Keys.Up, 87);
-    EXPECT_EQ(p.NoviceProgress, 6);
-    EXPECT_EQ(p.ExpertProgress, 3);
-    EXPECT_EQ(platform.LogText(), "1\r\n");
+TEST_F(Profiles, OwnProfileIsReadUnderThePlayersName) {
+    // A stored name that is not the player's (a damaged or copied file)
+    // gives way to the player's, with a failure line; one that differs only
+    // in case is the same player, as the file names are.
+    const struct {
+        std::string stored;
+        bool logged;
+    } cases[] = {{"Anna", false}, {"ANNA", false}, {"Stored", true}, {"x\r\nError", true},
+                 {"", true}, {std::string(40, 'Z'), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        RecreateLog();
+        TDPlayerProfile own = BuiltInProfile();
+        own.Name.Assign(c.stored);
+        own.Keys.Up = 87;
+        own.NoviceProgress = 6;
+        own.ExpertProgress = 3;
+        WriteBytes(PlayerDir() / "anna.ppf", EncodeProfile(own));
+        TDPlayerProfile p = Named("Anna"); // file names match without regard to case
+        EXPECT_EQ(LoadProfile(base, p, true, true), TDProfileSource::Own);
+        EXPECT_EQ(p.Name.Get(), "Anna");
+        EXPECT_EQ(p.Keys.Up, 87);
+        EXPECT_EQ(p.NoviceProgress, 6);
+        EXPECT_EQ(p.ExpertProgress, 3);
+        const std::string log = platform.LogText();
+        if (c.logged) {
+            EXPECT_NE(log.find("anna.ppf stores the name"), std::string::npos) << log;
+            EXPECT_EQ(log.find("\r\nError\""), std::string::npos) << "a name forged a line";
+        } else {
+            EXPECT_EQ(log, "1\r\n");
+        }
+        // And the next save goes to the player's own file.
+        p.NoviceProgress = 7;
+        ASSERT_EQ(SaveProfile(base, p, true, true), TDSaveResult::Saved);
+        TDPlayerProfile back;
+        ASSERT_TRUE(DecodeProfile(ReadBytes(PlayerDir() / "anna.ppf").data(), 376, back));
+        EXPECT_EQ(back.Name.Get(), "Anna");
+        EXPECT_EQ(back.NoviceProgress, 7);
+    }
 }
 
 TEST_F(Profiles, MissingProfileStartsFromTheDefaultAndIsSaved) {

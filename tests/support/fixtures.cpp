@@ -64,6 +64,20 @@ std::vector<uint8_t> ReadBytes(const fs::path& file) {
                                 std::istreambuf_iterator<char>());
 }
 
+std::string FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    const std::string all = path ? path : "";
+    for (size_t start = 0; start <= all.size();) {
+        size_t end = all.find(':', start);
+        if (end == std::string::npos) end = all.size();
+        fs::path candidate = fs::path(all.substr(start, end - start)) / name;
+        std::error_code ec;
+        if (!candidate.empty() && fs::is_regular_file(candidate, ec)) return candidate.string();
+        start = end + 1;
+    }
+    return {};
+}
+
 int RunProgram(const std::vector<std::string>& args, std::string* output, const fs::path& workdir) {
     TempDir outDir;
     fs::path outFile = outDir.path() / "out.txt";
@@ -95,22 +109,6 @@ DeterministicPlatform::~DeterministicPlatform() {
 std::string DeterministicPlatform::LogText() const { return ReadText(fs::path(LogPath())); }
 
 namespace {
-
-std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    if (!path) return {};
-    const std::string all = path;
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(':', start);
-        if (end == std::string::npos) end = all.size();
-        const fs::path candidate = fs::path(all.substr(start, end - start)) / name;
-        std::error_code ec;
-        if (!candidate.empty() && fs::is_regular_file(candidate, ec)) return candidate.string();
-        start = end + 1;
-    }
-    return {};
-}
 
 } // namespace
 

@@ -35,6 +35,9 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& file);
 // folder, so no test writes process.log into the build tree).
 void BuildTablesOnce();
 
+// The program of that name on PATH, or empty.
+std::string FindOnPath(const std::string& name);
+
 // Runs a program and returns its exit status; its standard output and error
 // go to `output` when given.
 int RunProgram(const std::vector<std::string>& args, std::string* output = nullptr,

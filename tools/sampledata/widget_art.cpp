@@ -198,8 +198,13 @@ void PaintDialogs(Picture8& sheet, const ColorOf& color) {
     Bracket(cell(1, 3), 39, 42, 1, 1); // bottom right
     Bracket(cell(1, 6), 39, 7, 1, -1); // top right
     Bracket(cell(0, 6), 7, 42, -1, 1); // bottom left
-    // The wide button spans row 4; its hit band starts 15 pixels in.
-    ButtonFace(cell(0, 4, 3, 1), 15, 12, 128, 26);
+    // The wide button spans row 4; its hit band starts 15 pixels in. Its part
+    // is the three cells as one, so the two cell separators inside it are
+    // key colour like the rest around the face: drawn, they would run as
+    // lines through every column of buttons.
+    Area wide = cell(0, 4, 3, 1);
+    wide.Fill(0, 0, wide.w, wide.h, 0xFF00FF);
+    ButtonFace(wide, 15, 12, 128, 26);
     ButtonFace(cell(2, 5), 9, 12, 29, 26); // the small square button
     // The hover mark, drawn left of a button and partly under it.
     Area mark = cell(0, 5);
