@@ -8,17 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
-
-// True while fewer than Delay ms have passed since Then. Tick differences are
-// taken unsigned so that the wrap of the tick count costs nothing; a delay of
-// zero or less never holds a step back.
-bool TooSoon(uint32_t Now, uint32_t Then, int32_t Delay) {
-    return Delay > 0 && Now - Then < static_cast<uint32_t>(Delay);
-}
-
-} // namespace
-
 void TDGameObjectPart::PlaceSprite(int32_t CamX, int32_t CamY) {
     const int64_t halfW = Sprite.Width / 2, halfH = Sprite.Height / 2;
     Sprite.SetX(CheckedInt32(int64_t(X) - CamX - halfW, "TDGameObjectPart sprite X"));
@@ -139,7 +128,7 @@ void TDGameObjectPart::StepAngle(int8_t Dir) {
 
 void TDGameObjectPart::TurnStep() {
     const uint32_t now = plat::GetTickCount();
-    if (TurnDir == 0 || TooSoon(now, LastTurnTime, TurnDelay)) return;
+    if (TurnDir == 0 || !plat::TimePassed(now, LastTurnTime, TurnDelay)) return;
     StepPatternOn = false;
     StepAngle(TurnDir);
     LastTurnTime = now;
@@ -149,7 +138,7 @@ void TDGameObjectPart::TurnStep() {
 void TDGameObjectPart::MoveStep(int32_t CamX, int32_t CamY) {
     TurnStep();
     const uint32_t now = plat::GetTickCount();
-    if (MoveDelay == -1 || MoveDir == 0 || TooSoon(now, LastMoveTime, MoveDelay)) return;
+    if (MoveDelay == -1 || MoveDir == 0 || !plat::TimePassed(now, LastMoveTime, MoveDelay)) return;
     StepDX = 0;
     StepDY = 0;
     const TDMoveSteps& steps = MoveStepTable[int64_t(Sprite.FrameIndex) + 1];

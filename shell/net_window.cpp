@@ -79,6 +79,12 @@ bool THalvorn::SocketMessage(MSG& Msg) {
         // the game goes on.
         ShowMessageBox(kMessageCaption, e.what());
         return true;
+    } catch (const std::exception& e) {
+        // A fault of our own on a peer's message: said and logged once per
+        // event, and the other players' game goes on.
+        WriteLog(0, std::string("network event: ") + e.what(), LOG_FAIL);
+        ShowMessageBox(kMessageCaption, e.what());
+        return true;
     }
 }
 
@@ -202,7 +208,8 @@ void THalvorn::ServePeer(SocketId Connection, TNetPeer& Peer) {
             if (!DecodeNetState(m.data(), int32_t(m.size()))) continue;
             SendToOthers(m.data(), int32_t(m.size()), Connection);
         }
-        ReceiveMessage(E, m.data(), int32_t(m.size()));
+        // The remote tanks are on the field only once the level is loaded.
+        if (E.NetGameLoaded) ReceiveMessage(E, m.data(), int32_t(m.size()));
     }
 }
 
@@ -235,7 +242,7 @@ void THalvorn::PlayerGone(SocketId Connection) {
         Peers.erase(it);
         SendToOthers(left.data(), int32_t(left.size()), Connection);
         SendToOthers(state.data(), int32_t(state.size()), Connection);
-        ReceiveMessage(E, state.data(), int32_t(state.size()));
+        if (E.NetGameLoaded) ReceiveMessage(E, state.data(), int32_t(state.size()));
         RemovePlayer(E, FindNetPlayer(E, gone.PlayerNumber));
     } else if (it != Peers.end()) {
         Peers.erase(it);

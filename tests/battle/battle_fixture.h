@@ -70,6 +70,8 @@ protected:
         E.VideoRequested = false;
         E.MissionLoaded = true;
         E.Mission = 1;
+        // The test sets up its own units; none of the start table's.
+        E.UnitsData.nt = E.UnitsData.ntow = E.UnitsData.nm = 0;
         E.Snow->Init();
         E.PlayerHullSurface = 19;
         E.PlayerTurretSurface = 20;

@@ -3,24 +3,11 @@
 #include "battle/battle.h"
 #include "battle/hud.h"
 #include "display/geometry.h"
-#include "tests/battle/battle_fixture.h"
+#include "tests/e2e/engine_battle.h"
 
 namespace {
 
-// The engine started in full, as the program starts it, then a battle.
-class EngineBattle : public battle_testing::BattleTest {
-protected:
-    void StartBattle(int32_t bpp) {
-        platform.clock.Set(500000);
-        UseDataFolder(battle_testing::SampleDataAt(bpp));
-        SetEngine(&E);
-        E.Init(window, base);
-        ASSERT_EQ(dd.Bpp, bpp);
-        app->ProcessMessages();
-        PrepareBattle(true);
-    }
-};
-using BattleTest = EngineBattle;
+using BattleTest = battle_testing::EngineBattle;
 
 constexpr int32_t kHud = 8, kHudFont = 9;
 

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -21,22 +20,6 @@ using namespace plat;
 namespace fs = std::filesystem;
 
 const char* kChildVar = "HALVORN_XVFB_OUT";
-
-std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    if (!path) return {};
-    std::string all = path;
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(':', start);
-        if (end == std::string::npos) end = all.size();
-        fs::path candidate = fs::path(all.substr(start, end - start)) / name;
-        std::error_code ec;
-        if (!candidate.empty() && fs::is_regular_file(candidate, ec)) return candidate.string();
-        start = end + 1;
-    }
-    return {};
-}
 
 struct Picture {
     std::vector<uint8_t> rgb;
@@ -164,30 +147,11 @@ void ExpectPattern(const Picture& p, const std::array<std::array<int, 3>, 6>& co
 
 TEST(SdlPresenter, ShowsFramesInARealWindowUnderXvfb) {
     if (std::getenv(kChildVar)) GTEST_SKIP() << "this is the child run";
-    const std::string xvfb = FindOnPath("xvfb-run");
-    if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed; the real-window test needs it";
     testing_support::TempDir out;
     std::string output;
-    int status = 0;
-    // xvfb-run -a picks a free display number without holding it, so another
-    // server starting at the same moment can take it. Each process starts its
-    // search at a number of its own, and a clash is tried again a moment later.
-    const int firstServer = 100 + static_cast<int>(getpid() % 800);
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        status = testing_support::RunProgram(
-            {xvfb, "-a", "-n", std::to_string(firstServer + 7 * attempt), "-s",
-             "-screen 0 1600x1200x24", "env", "SDL_VIDEODRIVER=x11",
-             // The X and GL drivers keep allocations to the end of the process.
-             "ASAN_OPTIONS=detect_leaks=0", std::string(kChildVar) + "=" + out.str(),
-             fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=SdlPresenterChild.*"},
-            &output);
-        bool serverTrouble = output.find("Xvfb failed to start") != std::string::npos ||
-                             output.find("open display") != std::string::npos ||
-                             output.find("No available video device") != std::string::npos ||
-                             output.find("x11 not available") != std::string::npos;
-        if (status == 0 || !serverTrouble) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300 * (attempt + 1)));
-    }
+    const int status = testing_support::RunSelfUnderXvfb(
+        {std::string(kChildVar) + "=" + out.str()}, "SdlPresenterChild.*", &output);
+    if (status == -1) GTEST_SKIP() << "xvfb-run is not installed; the real-window test needs it";
     ASSERT_EQ(status, 0) << output;
 
     ExpectPattern(Load(out.path() / "16.png"), kColours);

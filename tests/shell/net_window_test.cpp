@@ -39,6 +39,7 @@ protected:
         ResetNetPlayers(*engine);
         ResetRemoteTanks(*engine);
         engine->Net.NetMap = 3;
+        engine->NetGameLoaded = true;
         engine->Net.NetModels[1] = 2;
         window = std::make_unique<THalvorn>(platform.app, std::make_unique<plat::RecordingSoundBackend>());
         window->SetNetPort(0);
@@ -169,8 +170,8 @@ TEST_F(NetWindowTest, EveryoneLearnsOfEveryoneElse) {
     Send(a, State(3, 600, 700));
     Settle();
     Peer& b = Join();
+    ASSERT_TRUE(RoundsUntil([&] { return b.got.size() >= 4 && StatesOf(a, 2).size() >= 2; }));
     // The newcomer hears of player 3 and where he is, and of the host's tank.
-    ASSERT_GE(b.got.size(), 4u);
     EXPECT_EQ(b.got[1], (Bytes{3, '3'}));
     ASSERT_EQ(StatesOf(b, 3).size(), 1u);
     EXPECT_EQ(StatesOf(b, 3)[0].X, 600);
@@ -343,6 +344,7 @@ TEST_F(JoinTest, TheWelcomeIsTakenOnlyWhenWholeThenTheHostsMessagesOnceLoaded) {
     peerNet.Send(host->id, Bytes{4, 7, 2}.data(), 3);
     Settle();
     EXPECT_FALSE(engine->Net.ClientConnected);
+    engine->NetGameLoaded = false;
     const Bytes rest{1, 4, 0, 0};
     const Bytes more = {3, '3'};
     const Bytes hostState = State(2, 1500, 1600);

@@ -4,11 +4,13 @@
 #include "display/tables.h"
 #include "tools/sampledata/sampledata.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,5 +93,56 @@ DeterministicPlatform::~DeterministicPlatform() {
 }
 
 std::string DeterministicPlatform::LogText() const { return ReadText(fs::path(LogPath())); }
+
+namespace {
+
+std::string FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    if (!path) return {};
+    const std::string all = path;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(':', start);
+        if (end == std::string::npos) end = all.size();
+        const fs::path candidate = fs::path(all.substr(start, end - start)) / name;
+        std::error_code ec;
+        if (!candidate.empty() && fs::is_regular_file(candidate, ec)) return candidate.string();
+        start = end + 1;
+    }
+    return {};
+}
+
+} // namespace
+
+int RunSelfUnderXvfb(const std::vector<std::string>& env, const std::string& filter,
+                     std::string* output) {
+    const std::string xvfb = FindOnPath("xvfb-run");
+    if (xvfb.empty()) return -1;
+    std::string out;
+    int status = 0;
+    // xvfb-run -a picks a free display number without holding it, so another
+    // server starting at the same moment can take it. Each process starts its
+    // search at a number of its own, and a clash is tried again a moment later.
+    const int firstServer = 100 + static_cast<int>(getpid() % 800);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::vector<std::string> args = {xvfb, "-a", "-n", std::to_string(firstServer + 7 * attempt),
+                                         "-s", "-screen 0 1600x1200x24", "env",
+                                         "SDL_VIDEODRIVER=x11",
+                                         // The X and GL drivers keep allocations to the end.
+                                         "ASAN_OPTIONS=detect_leaks=0"};
+        args.insert(args.end(), env.begin(), env.end());
+        args.push_back(fs::read_symlink("/proc/self/exe").string());
+        args.push_back("--gtest_filter=" + filter);
+        status = RunProgram(args, &out);
+        const bool serverTrouble = out.find("Xvfb failed to start") != std::string::npos ||
+                                   out.find("open display") != std::string::npos ||
+                                   out.find("No available video device") != std::string::npos ||
+                                   out.find("x11 not available") != std::string::npos;
+        if (status == 0 || !serverTrouble) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300 * (attempt + 1)));
+    }
+    if (output) *output = out;
+    return status;
+}
 
 } // namespace testing_support

@@ -40,6 +40,14 @@ void BuildTablesOnce();
 int RunProgram(const std::vector<std::string>& args, std::string* output = nullptr,
                const std::filesystem::path& workdir = {});
 
+// Runs the calling test program again under a virtual X server (xvfb-run),
+// with SDL on X11 and `env` (NAME=value entries) set, on the tests that
+// `filter` picks. Returns its exit status, or -1 when xvfb-run is not
+// installed. A display number another server took at the same moment is
+// tried again a moment later.
+int RunSelfUnderXvfb(const std::vector<std::string>& env, const std::string& filter,
+                     std::string* output);
+
 // Installs a test clock, a scripted random source and a fresh application for
 // the lifetime of the object, and points the log into a temporary folder.
 class DeterministicPlatform {
