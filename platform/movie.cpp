@@ -34,7 +34,7 @@ constexpr int kRefusalsInARow = 64;
 // How long the main thread waits for a worker that has not decoded the
 // picture due yet. The worker decodes many times faster than real time, so
 // only a fixed-step clock that outruns it ever waits.
-constexpr auto kCatchUpLimit = std::chrono::milliseconds(250);
+constexpr auto kCatchUpLimit = std::chrono::milliseconds(1000);
 
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
