@@ -6,9 +6,15 @@
 #include "platform/files.h"
 #include "engine/engine.h"
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace {
+
+int32_t Saturated(int64_t V) {
+    return int32_t(std::clamp<int64_t>(V, INT32_MIN, INT32_MAX));
+}
 
 constexpr size_t kTankStartSize = 104;
 constexpr size_t kTowerStartSize = 12;
@@ -124,8 +130,10 @@ void InitTanks(TDGameEngine& E) {
                 // become a waypoint.
                 TPoint& first = start.Route[1];
                 if (first.X != -1) {
-                    first.X -= 100;
-                    first.Y += 200;
+                    // Read from the file: a point at the edge of the range
+                    // stays there rather than wrapping round.
+                    first.X = Saturated(int64_t(first.X) - 100);
+                    first.Y = Saturated(int64_t(first.Y) + 200);
                 }
                 T.SetRoute(start.Route);
             }
