@@ -61,12 +61,7 @@ void ResetUnits(TDGameEngine& E) {
 }
 
 void ResetItems(TDGameEngine& E) {
-    for (TDPowerUp& item : E.Items) {
-        item.Clear();
-        item.Placed = false;
-        item.Empty = false;
-        item.Sprite.Cleared = false;
-    }
+    for (TDPowerUp& item : E.Items) EmptyItem(item);
 }
 
 // Mission 1's siren and its supply truck's message, as a first play finds

@@ -119,10 +119,7 @@ struct Script {
         bool a = TankDown(Tanks() - 2), b = TankDown(Tanks() - 1);
         if (!a && !b) return;
         TDPowerUp& p = E.Items[Item];
-        p.Clear();
-        p.Placed = false;
-        p.Empty = false;
-        p.Sprite.Cleared = false;
+        EmptyItem(p);
         for (int32_t t : {Tanks() - 2, Tanks() - 1})
             if (TankDown(t))
                 p.Place(E.Tanks[t].GetX() + 30, E.Tanks[t].GetY(), E.ViewX, E.ViewY, Size, Size,
@@ -232,10 +229,7 @@ void Script::Mission3() {
     UnmetUnless(all);
     TDPowerUp& shells = E.Items[30];
     if (!E.Paused && O.Mission3Buildings[4].Destroyed && !shells.Empty && !shells.Placed) {
-        shells.Clear();
-        shells.Placed = false;
-        shells.Empty = false;
-        shells.Sprite.Cleared = false;
+        EmptyItem(shells);
         shells.Place(O.Mission3Buildings[4].GetX() + 30, O.Mission3Buildings[4].GetY() + 30,
                      E.ViewX, E.ViewY, 46, 46, 5, 5);
         shells.SetKind(15, 500);

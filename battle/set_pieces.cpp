@@ -51,7 +51,7 @@ TPoint Cam(const TDGameEngine& E) {
     return TPoint{E.ViewX, E.ViewY};
 }
 
-struct TDBuildingSpec {
+struct TDBuildingLayout {
     TPoint Pos;
     TPoint Size;
     TPoint Offset;
@@ -61,13 +61,13 @@ struct TDBuildingSpec {
     uint8_t FireSpots; // 0, 3 or 5
 };
 
-void SetUpBuilding(TDGameEngine& E, TDBuilding& B, const TDBuildingSpec& S) {
+void SetUpBuilding(TDGameEngine& E, TDBuilding& B, const TDBuildingLayout& S) {
     B.Init(S.Pos, S.Size, Cam(E), S.Offset);
     B.SetHitPoints(S.HitPoints, 0);
     B.SetDamageRadii(S.Outer, S.Inner);
 }
 
-void SetUpBuilding(TDGameEngine& E, TDBuildingEx& B, const TDBuildingSpec& S) {
+void SetUpBuilding(TDGameEngine& E, TDBuildingEx& B, const TDBuildingLayout& S) {
     SetUpBuilding(E, static_cast<TDBuilding&>(B), S);
     if (S.FireSpots == 3) B.InitFireSpots3();
     if (S.FireSpots == 5) B.InitFireSpots5();
@@ -140,11 +140,11 @@ void Mission6Buildings(TDGameEngine& E) {
 
 void Mission8Lab(TDGameEngine& E) {
     TDBuildingEx& lab = E.MissionObjects.Lab;
-    const TDBuildingSpec spec{{1000, 1000}, {484, 272}, {0, 0}, 1000, 100, 50, 3};
-    SetUpBuilding(E, lab, spec);
+    const TDBuildingLayout layout{{1000, 1000}, {484, 272}, {0, 0}, 1000, 100, 50, 3};
+    SetUpBuilding(E, lab, layout);
     // The laboratory blocks what its picture covers.
-    const int32_t l = spec.Pos.X - spec.Size.X / 2, r = l + spec.Size.X;
-    const int32_t t = spec.Pos.Y - spec.Size.Y / 2, b = t + spec.Size.Y;
+    const int32_t l = layout.Pos.X - layout.Size.X / 2, r = l + layout.Size.X;
+    const int32_t t = layout.Pos.Y - layout.Size.Y / 2, b = t + layout.Size.Y;
     ObstacleFromOutline(E, lab, {{l, t}, {l, b}, {r, b}, {r, t}});
 }
 
@@ -315,15 +315,14 @@ void Mission10Heavy(TDGameEngine& E) {
     T.SetRoute(MakeRoute({{1000, 450}, {1000, 1800}}));
 }
 
-// An item slot as the loaders and the respawn empty it.
+} // namespace
+
 void EmptyItem(TDPowerUp& Item) {
     Item.Clear();
     Item.Placed = false;
     Item.Empty = false;
     Item.Sprite.Cleared = false;
 }
-
-} // namespace
 
 void InitMineTable(TDGameEngine& E, uint8_t) {
     TDMineTable& table = E.MissionObjects.MineTable;

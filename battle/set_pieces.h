@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct TDGameEngine;
+struct TDPowerUp;
 
 // Fills the mine table of all ten missions; N is not read.
 void InitMineTable(TDGameEngine& E, uint8_t N);
@@ -33,6 +34,10 @@ void ClearObstacle(TDGameEngine& E, int32_t Index);
 // The action of scripted event Ev of the current mission. A and B are the
 // range of tanks that set off on mission 1 and are not read elsewhere.
 void MissionEvent(TDGameEngine& E, uint8_t Ev, uint8_t A, uint8_t B);
+
+// An item slot emptied as the loaders, the respawn and the scripts' drops
+// empty it: taken away, not placed, not empty, its picture not cleared.
+void EmptyItem(TDPowerUp& Item);
 
 // Brings back bonus items 21 and 22 once taken, at a free random point.
 void RespawnBonuses(TDGameEngine& E);

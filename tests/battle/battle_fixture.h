@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace battle_testing {
 
@@ -163,6 +164,20 @@ protected:
     void UseLevel(uint8_t n) {
         LoadLevel(n);
         TagPictures();
+    }
+
+    // The commands of one kind (WM_PLAYSOUND, WM_STOPSOUND) the engine
+    // posted since the last look, by their item numbers; the queue is drained.
+    std::vector<int> Posted(uint32_t Message) {
+        std::vector<int> items;
+        auto hook = app->OnMessage;
+        app->OnMessage = [&](plat::MSG& m) {
+            if (m.message == Message) items.push_back(int(m.wParam));
+            return true;
+        };
+        while (app->Pending() > 0) app->ProcessMessages();
+        app->OnMessage = hook;
+        return items;
     }
 
     plat::SeededRandom random{12345};

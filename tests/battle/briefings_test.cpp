@@ -15,19 +15,6 @@ namespace {
 
 using battle_testing::BattleTest;
 
-// The sound commands the engine posted, drained from the queue.
-std::vector<int> Posted(plat::Application& app, uint32_t message) {
-    std::vector<int> items;
-    auto hook = app.OnMessage;
-    app.OnMessage = [&](plat::MSG& m) {
-        if (m.message == message) items.push_back(int(m.wParam));
-        return true;
-    };
-    while (app.Pending() > 0) app.ProcessMessages();
-    app.OnMessage = hook;
-    return items;
-}
-
 std::set<int> LinesWithText(const TDTextPage& page) {
     std::set<int> out;
     for (int l = 1; l <= 10; ++l)
@@ -119,7 +106,7 @@ protected:
         E.OrdersOverlay = true;
         E.OverlayFrames = 0;
         E.BriefingPage = 1;
-        Posted(*app, WM_PLAYSOUND);
+        Posted(WM_PLAYSOUND);
     }
     // Frames until the overlay goes down, with the orders signals posted.
     int RunOverlay(int limit, int& signals) {
@@ -128,7 +115,7 @@ protected:
         while (E.OrdersOverlay && frames < limit) {
             DrawOrdersOverlay(E);
             ++frames;
-            for (int s : Posted(*app, WM_PLAYSOUND))
+            for (int s : Posted(WM_PLAYSOUND))
                 signals += s == sound::Orders;
         }
         return frames;
@@ -168,7 +155,7 @@ TEST_F(OrdersTest, APauseBeforeTheTenthFrameEndsTheOverlaySilentlyOnItsPage) {
 
 TEST_F(OrdersTest, NewOrdersWhileTheOverlayIsUpTurnThePageAndStartAgain) {
     for (int i = 0; i < 120; ++i) DrawOrdersOverlay(E);
-    Posted(*app, WM_PLAYSOUND); // the first orders' signal
+    Posted(WM_PLAYSOUND); // the first orders' signal
     RaiseOrdersOverlay(E);
     EXPECT_EQ(E.BriefingPage, 2);
     int signals = 0;
@@ -211,7 +198,7 @@ TEST_F(OrdersTest, ABriefingPageStopsTheEngineSoundsAndClearsTheirLatch) {
     E.PlayerTanks[1].EngineSoundRunning = true;
     DrawBriefingPage(E, 1, 1);
     EXPECT_FALSE(E.PlayerTanks[1].EngineSoundRunning);
-    EXPECT_EQ(Posted(*app, WM_STOPSOUND), (std::vector<int>{sound::EngineRun, sound::EngineIdle}));
+    EXPECT_EQ(Posted(WM_STOPSOUND), (std::vector<int>{sound::EngineRun, sound::EngineIdle}));
 }
 
 } // namespace

@@ -25,18 +25,6 @@ protected:
     }
     void Frame(int32_t mission) { RunMissionScript(E, mission); }
     bool Won() const { return E.VideoRequested && E.VideoReturn == 4; }
-    // The sounds the engine posted since the last look.
-    std::vector<int> Posted(uint32_t message) {
-        std::vector<int> items;
-        auto hook = app->OnMessage;
-        app->OnMessage = [&](plat::MSG& m) {
-            if (m.message == message) items.push_back(int(m.wParam));
-            return true;
-        };
-        while (app->Pending() > 0) app->ProcessMessages();
-        app->OnMessage = hook;
-        return items;
-    }
     // Mission 6 with every goal met but the last column mast.
     void NearlyWonMission6() {
         E.Mission = 6;
