@@ -4,9 +4,13 @@
 // orders and their page, the main menu in the middle of the mission and the
 // way back to it, and the exit. A player whose profile has nine missions open
 // finds them in the level select and plays mission 9 until its capture
-// countdown is on screen.
+// countdown is on screen. And on the engine started in full: mission 1 won,
+// the results, NEXT to mission 2, and the level select offering mission 2
+// to the same player afterwards, from the progress saved in the profile.
+#include "engine/menus.h"
 #include "platform/png.h"
 #include "shell/profiles.h"
+#include "tests/e2e/campaign_play.h"
 #include "tests/e2e/golden.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/input_script.h"
@@ -422,5 +426,93 @@ INSTANTIATE_TEST_SUITE_P(Depths, CampaignRun, testing::Values(16, 8),
                          [](const testing::TestParamInfo<int>& i) {
                              return std::to_string(i.param) + "bpp";
                          });
+
+// --- Mission 1 won, NEXT, and the level select afterwards ------------------
+
+class AfterMission1 : public campaign_testing::CampaignAfterWins {
+protected:
+    void SetUp() override {
+        CampaignAfterWins::SetUp();
+        StartEngine(8);
+        // The player's files go into a data folder of this test's own.
+        fs::copy(E.BaseDir, data_.path(), fs::copy_options::recursive);
+        E.BaseDir = data_.str() + "/";
+    }
+
+    // The cursor on button B, a frame for the hover to follow it, the click.
+    void ClickButton(int32_t B) {
+        const TRect& r = E.Buttons[B].Bounds;
+        E.CursorX = (r.Left + r.Right) / 2;
+        E.CursorY = (r.Top + r.Bottom) / 2;
+        Frame();
+        ASSERT_TRUE(E.Buttons[B].Clicked()) << "button " << B;
+        E.MouseClick(0);
+    }
+
+    TDPlayerProfile ProfileOnDisk() const {
+        const std::vector<uint8_t> bytes =
+            testing_support::ReadBytes(data_.path() / "CONFIG" / "PLAYER" / "PETR.ppf");
+        TDPlayerProfile p;
+        EXPECT_TRUE(DecodeProfile(bytes.data(), bytes.size(), p));
+        return p;
+    }
+
+private:
+    TempDir data_;
+};
+
+TEST_F(AfterMission1, NextLoadsMission2AndTheLevelSelectOffersItLater) {
+    // A new player, as the name entry makes one, at Novice.
+    E.NameEntry = "PETR";
+    E.CommitName(1, false);
+    ASSERT_TRUE(E.DifficultySelect);
+    ClickButton(button::Novice);
+    EXPECT_EQ(ProfileOnDisk().NoviceProgress, 1);
+
+    Options(true, true);
+    ClickButton(button::Game);
+    ClickButton(button::New);
+    ASSERT_TRUE(E.MissionRunning);
+    ASSERT_EQ(E.Mission, 1);
+    ASSERT_TRUE(WinMission1());
+    ASSERT_TRUE(FramesUntil([&] { return E.Results; }, 3000));
+    EXPECT_EQ(E.VideoName, "lv01.dat");
+    EXPECT_FALSE(E.MissionRunning);
+    Frames(3);
+
+    ClickButton(button::Next);
+    EXPECT_FALSE(E.Results);
+    EXPECT_TRUE(E.MissionRunning);
+    EXPECT_TRUE(E.MissionLoaded);
+    EXPECT_EQ(E.Mission, 2);
+    EXPECT_EQ(E.Profile.NoviceProgress, 2);
+    EXPECT_EQ(ProfileOnDisk().NoviceProgress, 2);
+    Frame();
+    EXPECT_TRUE(E.MissionStages[0]); // mission 2's own first frame ran
+
+    // Esc to the main menu; the player's profile read back from its file,
+    // as the next start of the program reads it.
+    E.GoBack();
+    ASSERT_TRUE(E.MainMenu);
+    E.Profile = TDPlayerProfile{};
+    E.SetProfileName("PETR");
+    E.LoadProfile();
+    EXPECT_EQ(E.Profile.NoviceProgress, 2);
+
+    ClickButton(button::Game);
+    ClickButton(button::Load);
+    ASSERT_TRUE(E.MissionSelect);
+    for (int32_t m = 1; m <= 10; ++m) {
+        SCOPED_TRACE(m);
+        EXPECT_EQ(E.Buttons[button::Mission(m)].Visible, m <= 2);
+        EXPECT_EQ(E.Buttons[button::Mission(m)].Enabled, m <= 2);
+    }
+    ClickButton(button::Mission(2));
+    EXPECT_TRUE(E.MissionRunning);
+    EXPECT_EQ(E.Mission, 2);
+    EXPECT_FALSE(E.MissionStages[0]); // a fresh start of mission 2
+    Frame();
+    EXPECT_TRUE(E.MissionStages[0]);
+}
 
 } // namespace
