@@ -12,6 +12,7 @@
 #include "shell/profiles.h"
 #include "tests/e2e/campaign_play.h"
 #include "tests/e2e/golden.h"
+#include "tests/e2e/menu_points.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/input_script.h"
 
@@ -31,25 +32,9 @@ namespace fs = std::filesystem;
 using testing_support::InputScript;
 using testing_support::TempDir;
 
-// --- Where the widgets are (even points inside their hit bands) -----------
-
-struct Point {
-    int x, y;
-};
-constexpr Point Even(int x, int y) {
-    return {x & ~1, y & ~1};
-}
-constexpr Point WideButton(int x, int y) {
-    return Even(x + 79, y + 25);
-}
-constexpr Point NameBox1 = Even(250, 180);
-constexpr Point Novice = WideButton(247, 195);
-constexpr Point GameButton = WideButton(247, 195);
-constexpr Point QuitButton = WideButton(247, 295);
-constexpr Point YesButton = Even(260 + 23, 175 + 25);
-constexpr Point NewButton = WideButton(247, 195);
-constexpr Point LoadButton = WideButton(247, 220);
-constexpr Point SpyRescueButton = WideButton(247, 355);
+using namespace menu_points;
+// Nine missions down the level select.
+constexpr Point SpyRescueButton = MissionButton(9);
 
 constexpr int VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32, VK_UP = 38;
 
