@@ -191,7 +191,9 @@ constexpr uint32_t kFireUntil = 170;
 // The tank crosses the alarm line, and the alarm's orders come up.
 constexpr uint32_t kAlarm = 192;
 constexpr uint32_t kDriveUntil = 195, kPauseOnAlarm = 205, kResumeAlarm = 215;
-constexpr uint32_t kMenu = 226, kBackFromMenu = 234;
+// A pause once those orders are gone shows them again.
+constexpr uint32_t kPauseAgain = 220, kResumeAgain = 226;
+constexpr uint32_t kMenu = 236, kBackFromMenu = 244;
 
 std::unique_ptr<Played> PlayMission1(int bpp) {
     auto run = std::make_unique<Played>();
@@ -238,6 +240,12 @@ std::unique_ptr<Played> PlayMission1(int bpp) {
     s.Wait(1);
     sc.Snap("briefing_alarm");
     to(kResumeAlarm);
+    s.Press(VK_SPACE);
+    to(kPauseAgain);
+    s.Press(VK_SPACE);
+    s.Wait(1);
+    sc.Snap("briefing_again");
+    to(kResumeAgain);
     s.Press(VK_SPACE);
 
     // The main menu in the middle of the mission, and Esc back to it.
@@ -363,7 +371,7 @@ TEST_P(CampaignRun, MissionFadesInOnItsSecondFrameAfterItsFirstMessage) {
     }
 }
 
-TEST_P(CampaignRun, PauseShowsTheBoardAndTheSecondPauseTheAlarmsPage) {
+TEST_P(CampaignRun, PauseShowsThePageOfTheLatestOrders) {
     const Played& run = Mission1();
     const Picture board = run.Screen("briefing_orders"), alarm = run.Screen("briefing_alarm");
     const Picture start = run.Screen("mission_faded_in"), back = run.Screen("orders_resumed");
@@ -373,6 +381,11 @@ TEST_P(CampaignRun, PauseShowsTheBoardAndTheSecondPauseTheAlarmsPage) {
     // The board's lines are another page: the alarm's orders.
     const Region lines{70, 115, 570, 265};
     EXPECT_GT(Differing(board, alarm, lines), 2000u);
+    // Paused again after those orders have gone: still the latest page.
+    // Only the cursor may show the gun loaded since.
+    const Picture again = run.Screen("briefing_again");
+    const Region cursor{316, 210, 348, 242};
+    EXPECT_EQ(Differing(alarm, again), Differing(alarm, again, cursor));
 }
 
 TEST_P(CampaignRun, EscLeavesTheMissionAndEscGoesOnWhereItWas) {
