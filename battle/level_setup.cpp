@@ -449,7 +449,10 @@ TDBattleTally ReadBattleTally(TDGameEngine& E) {
     TDBattleTally t;
     t.TankCount = E.UnitsData.nt;
     t.TowerCount = E.UnitsData.ntow;
-    t.SupportHowitzerWreck = E.MissionObjects.SupportHowitzer.Destroyed;
+    // The support howitzer's slot is cleared with the level, which marks it
+    // destroyed; only one that the mission brought in and that fell leaves
+    // a wreck.
+    t.SupportHowitzerWreck = E.SpecialsDone && E.MissionObjects.SupportHowitzer.Destroyed;
     t.LabDestroyed = E.MissionObjects.Lab.Destroyed;
     return t;
 }
