@@ -346,4 +346,20 @@ private:
     }
 };
 
+// For tests that go on from mission 1's win: the results, NEXT, the level
+// select.
+class CampaignAfterWins : public CampaignPlay {
+protected:
+    // Plays the loaded mission 1 to its win, as its own test does; true when
+    // every howitzer fell.
+    bool WinMission1() {
+        return Destroy(HowitzerAt(6), HowitzerGone(6)) &&
+               Destroy(HowitzerAt(5), HowitzerGone(5)) &&
+               Destroy(HowitzerAt(3), HowitzerGone(3)) && Destroy(TowerAt(1), TowerGone(1)) &&
+               Destroy(HowitzerAt(2), HowitzerGone(2)) && DriveVia({{1200, 900}, {800, 900}}) &&
+               Destroy(HowitzerAt(4), HowitzerGone(4)) &&
+               Destroy(HowitzerAt(0), HowitzerGone(0)) && Destroy(HowitzerAt(1), HowitzerGone(1));
+    }
+};
+
 } // namespace campaign_testing
