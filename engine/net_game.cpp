@@ -289,6 +289,21 @@ void SetConnected(TDGameEngine& E, bool Value) {
     E.Net.ClientConnected = Value;
 }
 
+std::string NetGameReport(const TDGameEngine& E) {
+    std::string out = "game " + std::to_string(E.NetGameLoaded ? 1 : 0) + "\n";
+    for (int32_t i = 0; i < kNetPlaces; ++i) {
+        const TDPlayerTank& tank = E.PlayerTanks[i + 1];
+        out += "place " + std::to_string(i) + " number " +
+               std::to_string(E.Net.NetPlayers[i].PlayerNumber) + " used " +
+               std::to_string(E.Net.InUse[i] ? 1 : 0) + " active " +
+               std::to_string(tank.Solid ? 1 : 0) + " x " + std::to_string(tank.GetX()) + " y " +
+               std::to_string(tank.GetY()) + " hull " + std::to_string(tank.Hull.Sprite.GetFrameIndex() * 5) +
+               " turret " + std::to_string(tank.Turret.Sprite.GetFrameIndex() * 5) + " shells " +
+               std::to_string(tank.Shells) + "\n";
+    }
+    return out;
+}
+
 void ResetNetPlayers(TDGameEngine& E) {
     for (int32_t i = 0; i < kNetPlaces; ++i) {
         E.Net.NetPlayers[i] = TDMPlayerData{};
