@@ -77,6 +77,62 @@ int32_t MinesInUse(const TDGameEngine& E) {
     return c < 0 ? 0 : (c > 26 ? 26 : c);
 }
 
+// Entries From..To of Row take a beam's hit of Kind at Q, in index order;
+// buildings take theirs as damage.
+template <class Row> void HitEach(Row& R, int32_t From, int32_t To, TPoint Q, int8_t Kind) {
+    for (int32_t i = From; i <= To; ++i) {
+        auto& Object = R[i];
+        if constexpr (requires { Object.Damage(Q.X, Q.Y, Kind); })
+            Object.Damage(Q.X, Q.Y, Kind);
+        else
+            Object.TakeHit(Q.X, Q.Y, Kind);
+    }
+}
+
+// --- towers, howitzers and vehicles ----------------------------------------------
+
+struct TowerSheets {
+    int32_t Rise = -1, Turn = -1; // -1: a kind without pictures
+};
+TowerSheets SheetsOf(uint8_t Kind) {
+    switch (Kind) {
+    case TOWER_GUN:
+        return {21, 22};
+    case TOWER_HEAVY:
+        return {29, 30};
+    case TOWER_LIGHTNING:
+        return {64, 65};
+    case TOWER_SHIP:
+        return {75, 75};
+    default:
+        return {};
+    }
+}
+void Body(const TDTower& T, int32_t Sheet) {
+    if (Sheet >= 0) Draw(uint8_t(Sheet), T.GetBodyScreenRect(), T.GetBodySourceRect());
+}
+void Body(const TDArtillery& H, uint8_t Sheet = kMortair1) {
+    Draw(Sheet, H.GetBodyScreenRect(), H.GetBodySourceRect());
+}
+void Body(const TDTruck& V, uint8_t Sheet) {
+    Draw(Sheet, V.GetBodyScreenRect(), V.GetBodySourceRect());
+}
+void Wreck(const TDTruck& V) {
+    Draw(kObjectExplode, V.GetWreckScreenRect(), V.GetWreckSourceRect());
+}
+
+// A lightning tower's shot: a bolt on every third of its frames, a hit on
+// the player's tank at the impact point in every one.
+void TowerBolt(TDGameEngine& E, TDTower& T) {
+    if (T.BoltCounter <= 0) return;
+    const TPoint impact{T.GetShellTargetX(), T.GetShellTargetY()};
+    if (T.BoltCounter % 3 == 0)
+        DrawLightningBolt(E, {T.Body.X - E.ViewX, T.Body.Y - E.ViewY},
+                          {impact.X - E.ViewX, impact.Y - E.ViewY}, true);
+    T.BoltCounter -= 1;
+    if (!E.BadMode) E.PlayerTanks[1].TakeHit(impact.X, impact.Y, kTowerBoltKind);
+}
+
 struct Scene {
     TDGameEngine& E;
     TDDService& dd;
@@ -240,106 +296,7 @@ struct Scene {
         }
     }
 
-    // --- 5. gun towers -------------------------------------------------------------
-
-    struct TowerSheets {
-        int32_t Rise = -1, Turn = -1; // -1: a kind without pictures
-    };
-    static TowerSheets SheetsOf(uint8_t Kind) {
-        switch (Kind) {
-        case TOWER_GUN:
-            return {21, 22};
-        case TOWER_HEAVY:
-            return {29, 30};
-        case TOWER_LIGHTNING:
-            return {64, 65};
-        case TOWER_SHIP:
-            return {75, 75};
-        default:
-            return {};
-        }
-    }
-    static void Body(const TDTower& T, int32_t Sheet) {
-        if (Sheet >= 0) Draw(uint8_t(Sheet), T.GetBodyScreenRect(), T.GetBodySourceRect());
-    }
-
-    void TowerBolt(TDTower& T) {
-        if (T.BoltCounter <= 0) return;
-        const TPoint impact{T.GetShellTargetX(), T.GetShellTargetY()};
-        if (T.BoltCounter % 3 == 0)
-            DrawLightningBolt(E, {T.Body.X - E.ViewX, T.Body.Y - E.ViewY},
-                              {impact.X - E.ViewX, impact.Y - E.ViewY}, true);
-        T.BoltCounter -= 1;
-        if (!E.BadMode) Player.TakeHit(impact.X, impact.Y, kTowerBoltKind);
-    }
-
-    void Tower(TDTower& T) {
-        const TowerSheets s = SheetsOf(T.Kind);
-        if (!T.InRange && !T.Alerted && !T.Lowering && !T.WreckRunning && !T.Destroyed)
-            Body(T, s.Rise);
-        if (T.Lowered && T.Alerted && !T.Destroyed) {
-            Body(T, s.Rise);
-            T.Raise();
-        }
-        if (T.Lowering && !T.Destroyed) {
-            T.Lower();
-            Body(T, T.Body.GetAngle() != 0 ? s.Turn : s.Rise);
-        }
-        if (!T.Lowered && !T.Lowering) {
-            T.Body.DriveToTarget(E.ViewX, E.ViewY, E.Map, 0);
-            if (T.InRange && T.TakeFiredFlag() && !T.WreckRunning) {
-                if (T.Kind == TOWER_GUN || T.Kind == TOWER_HEAVY)
-                    Draw(kTowerFire, T.GetShellScreenRect(), T.GetShellSourceRect());
-                else if (T.Kind == TOWER_LIGHTNING || T.Kind == TOWER_SHIP)
-                    T.BoltCounter = kBoltFrames;
-            }
-            Body(T, s.Turn);
-            if (T.Kind == TOWER_LIGHTNING) TowerBolt(T);
-        }
-        if (T.Destroyed && T.Kind != TOWER_SHIP) Body(T, s.Rise);
-    }
-
-    void Towers() {
-        for (int32_t j = 0; j < ntow; ++j)
-            Tower(E.Towers[j]);
-    }
-
-    // --- 6. howitzers --------------------------------------------------------------
-
-    static void Body(const TDArtillery& H, uint8_t Sheet = kMortair1) {
-        Draw(Sheet, H.GetBodyScreenRect(), H.GetBodySourceRect());
-    }
-
-    void Howitzer(TDArtillery& H) {
-        // After mission 1's alarm every living howitzer comes up.
-        if (E.ScriptTimerOn && H.Alive) H.Alerted = true;
-        if (!H.InRange && !H.Alerted && !H.Lowering && !H.WreckRunning) Body(H);
-        if (H.Lowered && H.Alerted && H.Alive) {
-            H.Raise();
-            H.SetSenseRadii(1200, 200);
-            Body(H);
-        }
-        if (H.Lowering) {
-            H.Lower();
-            Body(H);
-        }
-        if (!H.Lowered && !H.Lowering) Body(H);
-        if (H.Destroyed) Body(H);
-    }
-
-    void Howitzers() {
-        for (int32_t h = 0; h < nm; ++h)
-            Howitzer(E.Artillery[h]);
-    }
-
     // --- 7. mission vehicles -----------------------------------------------------------
-
-    static void Body(const TDTruck& V, uint8_t Sheet) {
-        Draw(Sheet, V.GetBodyScreenRect(), V.GetBodySourceRect());
-    }
-    static void Wreck(const TDTruck& V) {
-        Draw(kObjectExplode, V.GetWreckScreenRect(), V.GetWreckSourceRect());
-    }
 
     void Vehicles() {
         switch (E.Mission) {
@@ -399,35 +356,26 @@ struct Scene {
     // --- 10. the player's beams ------------------------------------------------------------
 
     void UnitsHit(TPoint Q, int8_t Kind) {
-        for (int32_t k = 0; k < nt; ++k)
-            E.Tanks[k].TakeHit(Q.X, Q.Y, Kind);
-        for (int32_t j = 0; j < ntow; ++j)
-            E.Towers[j].TakeHit(Q.X, Q.Y, Kind);
-        for (int32_t h = 0; h < nm; ++h)
-            E.Artillery[h].TakeHit(Q.X, Q.Y, Kind);
+        HitEach(E.Tanks, 0, nt - 1, Q, Kind);
+        HitEach(E.Towers, 0, ntow - 1, Q, Kind);
+        HitEach(E.Artillery, 0, nm - 1, Q, Kind);
     }
 
     void MissionObjectsHit(TPoint Q, int8_t Kind) {
         switch (E.Mission) {
         case 3:
-            for (int32_t i = 1; i <= 8; ++i)
-                M.Mission3Buildings[i].Damage(Q.X, Q.Y, Kind);
+            HitEach(M.Mission3Buildings, 1, 8, Q, Kind);
             break;
         case 4:
-            for (int32_t i = 1; i <= 5; ++i)
-                M.Mission4Buildings[i].Damage(Q.X, Q.Y, Kind);
-            for (int32_t i = 0; i <= 3; ++i)
-                M.Vans[i].TakeHit(Q.X, Q.Y, Kind);
+            HitEach(M.Mission4Buildings, 1, 5, Q, Kind);
+            HitEach(M.Vans, 0, 3, Q, Kind);
             break;
         case 6:
-            for (int32_t i = 1; i <= 3; ++i)
-                M.Mission6Row[i].Damage(Q.X, Q.Y, Kind);
-            for (int32_t i = 1; i <= 4; ++i)
-                M.Mission6Column[i].Damage(Q.X, Q.Y, Kind);
+            HitEach(M.Mission6Row, 1, 3, Q, Kind);
+            HitEach(M.Mission6Column, 1, 4, Q, Kind);
             break;
         case 9:
-            for (int32_t i = 0; i <= 3; ++i)
-                M.Vans[i].TakeHit(Q.X, Q.Y, Kind);
+            HitEach(M.Vans, 0, 3, Q, Kind);
             break;
         default:
             break;
@@ -571,8 +519,10 @@ struct Scene {
         Mines();
         DrawPlayerTanks(E);
         ComputerTanks();
-        if (ntow != 0) Towers();
-        Howitzers();
+        for (int32_t j = 0; j < ntow; ++j)
+            TowerSceneStep(E, E.Towers[j]);
+        for (int32_t h = 0; h < nm; ++h)
+            HowitzerSceneStep(E, E.Artillery[h]);
         Vehicles();
         PlayerEffects();
         const TPoint target = MouseTarget();
@@ -592,6 +542,52 @@ struct Scene {
 int32_t LaserBurstSlot(int32_t TankIndex, int32_t TankCount) {
     if (TankCount < 3 || TankIndex < 0) return 1;
     return TankIndex % (TankCount - 2) + 1;
+}
+
+bool TowerSceneStep(TDGameEngine& E, TDTower& T) {
+    const TowerSheets s = SheetsOf(T.Kind);
+    if (!T.InRange && !T.Alerted && !T.Lowering && !T.WreckRunning && !T.Destroyed)
+        Body(T, s.Rise);
+    if (T.Lowered && T.Alerted && !T.Destroyed) {
+        Body(T, s.Rise);
+        T.Raise();
+    }
+    if (T.Lowering && !T.Destroyed) {
+        T.Lower();
+        Body(T, T.Body.GetAngle() != 0 ? s.Turn : s.Rise);
+    }
+    bool shot = false;
+    if (!T.Lowered && !T.Lowering) {
+        T.Body.DriveToTarget(E.ViewX, E.ViewY, E.Map, 0);
+        shot = T.InRange && T.TakeFiredFlag() && !T.WreckRunning;
+        if (shot) {
+            if (T.Kind == TOWER_GUN || T.Kind == TOWER_HEAVY)
+                Draw(kTowerFire, T.GetShellScreenRect(), T.GetShellSourceRect());
+            else if (T.Kind == TOWER_LIGHTNING || T.Kind == TOWER_SHIP)
+                T.BoltCounter = kBoltFrames;
+        }
+        Body(T, s.Turn);
+        if (T.Kind == TOWER_LIGHTNING) TowerBolt(E, T);
+    }
+    if (T.Destroyed && T.Kind != TOWER_SHIP) Body(T, s.Rise);
+    return shot;
+}
+
+void HowitzerSceneStep(TDGameEngine& E, TDArtillery& H) {
+    // After mission 1's alarm every living howitzer comes up.
+    if (E.ScriptTimerOn && H.Alive) H.Alerted = true;
+    if (!H.InRange && !H.Alerted && !H.Lowering && !H.WreckRunning) Body(H);
+    if (H.Lowered && H.Alerted && H.Alive) {
+        H.Raise();
+        H.SetSenseRadii(1200, 200);
+        Body(H);
+    }
+    if (H.Lowering) {
+        H.Lower();
+        Body(H);
+    }
+    if (!H.Lowered && !H.Lowering) Body(H);
+    if (H.Destroyed) Body(H);
 }
 
 // Without a loaded level there is no local tank and nothing to place or draw.

@@ -7,10 +7,10 @@
 #include "battle/game_logic.h"
 #include "battle/level_setup.h"
 #include "battle/player_collisions.h"
+#include "battle/scene.h"
 #include "battle/set_pieces.h"
 #include "display/tables.h"
 #include "engine/engine.h"
-#include "tests/objects/unit_scene.h"
 #include "tests/support/fixtures.h"
 #include "tools/sampledata/config.h"
 #include "tools/sampledata/maps.h"
@@ -143,9 +143,9 @@ protected:
         ProcessGameLogic(E);
         Player().Update(E.ViewX, E.ViewY);
         for (int32_t j = 0; j < E.UnitsData.ntow; ++j)
-            testing_support::TowerSceneStep(E.Towers[j], E.ViewX, E.ViewY, E.Map);
+            TowerSceneStep(E, E.Towers[j]);
         for (int32_t h = 0; h < E.UnitsData.nm; ++h)
-            testing_support::HowitzerSceneStep(E.Artillery[h]);
+            HowitzerSceneStep(E, E.Artillery[h]);
     }
 
     // The health the local tank lost at each hit over N frames.

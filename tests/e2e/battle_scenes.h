@@ -3,6 +3,7 @@
 // have, the player's beams, and the view anywhere in the world.
 #pragma once
 #include "battle/battle.h"
+#include "battle/camera.h"
 #include "display/resource_tables.h"
 #include "shell/frame.h"
 #include "tests/e2e/engine_battle.h"
@@ -21,25 +22,9 @@ protected:
         dd.DrawMapObjects(E.Map, 1);
     }
 
-    // The view origin and the two planes it shows, as the camera leaves them.
-    void View(int32_t x, int32_t y) {
-        E.ViewX = x;
-        E.ViewY = y;
-        const TRect none{0, 0, 0, 0};
-        if (x < 640) {
-            E.PlaneDest[0] = {0, 0, 640 - x, 480};
-            E.PlaneSource[0] = {x, y, 640, y + 480};
-            E.PlaneDest[1] = {640 - x, 0, 640, 480};
-            E.PlaneSource[1] = {0, y, x, y + 480};
-            E.PlaneDest[2] = E.PlaneSource[2] = none;
-        } else {
-            E.PlaneDest[0] = E.PlaneSource[0] = none;
-            E.PlaneDest[1] = {0, 0, 1280 - x, 480};
-            E.PlaneSource[1] = {x - 640, y, 640, y + 480};
-            E.PlaneDest[2] = {1280 - x, 0, 640, 480};
-            E.PlaneSource[2] = {0, y, x - 640, y + 480};
-        }
-    }
+    // The view origin and the two planes it shows, set as the level loaders
+    // set them.
+    void View(int32_t x, int32_t y) { SetViewPosition(E, x, y); }
 
     // Mission 1 around the player at (900, 950): two gun tanks, one firing,
     // a tank in its wreck explosion and one under a blast, a gun tower up

@@ -1,21 +1,18 @@
 // A tower's aim, shots, shell flight and hits.
 #include "objects/tower.h"
 
+#include "tests/battle/unit_frames.h"
 #include "tests/objects/posted_sounds.h"
-#include "tests/objects/unit_scene.h"
 #include "tests/support/fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <memory>
 #include <vector>
 
 namespace {
 
-using testing_support::DeterministicPlatform;
 using testing_support::TakePlayedSounds;
-using testing_support::TowerSceneStep;
 
 constexpr int32_t kX = 500, kY = 500;
 
@@ -35,12 +32,8 @@ public:
     }
 };
 
-class TowerFire : public testing::Test {
+class TowerFire : public battle_testing::UnitFrames {
 protected:
-    DeterministicPlatform platform;
-    std::unique_ptr<TDMapLayout> map = std::make_unique<TDMapLayout>();
-    int32_t camX = 0, camY = 0;
-
     TDTower Make(uint8_t kind, int32_t difficulty = 0) {
         TDTower t;
         t.InitSprite(kX, kY, camX, camY, kind);
@@ -63,7 +56,7 @@ protected:
 
     bool Frame(TDTower& t, int32_t tx, int32_t ty, uint32_t ms = 16) {
         t.Update(tx, ty, camX, camY);
-        const bool shot = TowerSceneStep(t, camX, camY, *map);
+        const bool shot = TowerSceneStep(E, t);
         platform.clock.Advance(ms);
         return shot;
     }
@@ -156,7 +149,7 @@ TEST_F(TowerFire, ShootsOnlyOnTheExactHeading) {
     EXPECT_FALSE(t.Fired);
 
     // Not engaging: the aligned flag goes.
-    TowerSceneStep(t, camX, camY, *map);
+    TowerSceneStep(E, t);
     t.Body.Aligned = true;
     t.Update(kX + 900, kY, camX, camY);
     EXPECT_FALSE(t.Body.IsAligned());

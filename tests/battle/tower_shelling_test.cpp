@@ -1,12 +1,15 @@
 // A gun tower and a howitzer shell a tank that stands in their range, frame
 // by frame on the test clock, until it is gone: every impact is dealt once,
-// by the damage tables.
+// by the damage tables. The scene's own tower and howitzer steps run on a
+// bare engine, which has no display to draw on.
 #include "objects/artillery.h"
 #include "objects/damage.h"
 #include "objects/tower.h"
 
+#include "battle/scene.h"
+#include "engine/engine.h"
+
 #include "tests/objects/posted_sounds.h"
-#include "tests/objects/unit_scene.h"
 #include "tests/support/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +20,7 @@
 namespace {
 
 using testing_support::DeterministicPlatform;
-using testing_support::HowitzerSceneStep;
 using testing_support::TakePlayedSounds;
-using testing_support::TowerSceneStep;
 
 // The least of a player's tank that takes a hit: its centre, its hit points
 // and the tank range rule with the set-up's radii 10 and 25.
@@ -72,8 +73,11 @@ TEST(TowerShelling, TowerAndHowitzerWearDownATankInRange) {
     DeterministicPlatform platform;
     FixedAim aim;
     plat::SetRandomSource(&aim);
-    auto map = std::make_unique<TDMapLayout>();
-    const int32_t camX = 100, camY = 150;
+    auto engine = std::make_unique<TDGameEngine>();
+    TDGameEngine& E = *engine;
+    E.ViewX = 100;
+    E.ViewY = 150;
+    const int32_t camX = E.ViewX, camY = E.ViewY;
 
     StandInTank tank;
     tank.X = 400;
@@ -102,8 +106,8 @@ TEST(TowerShelling, TowerAndHowitzerWearDownATankInRange) {
         howitzer.Update(tank.X, tank.Y, camX, camY);
         DealImpact(howitzer, howitzerRec, tank, WEAPON_PROJECTILE, bad, 800, now); // far
         // Scene: posture steps and turning.
-        TowerSceneStep(tower, camX, camY, *map);
-        HowitzerSceneStep(howitzer);
+        TowerSceneStep(E, tower);
+        HowitzerSceneStep(E, howitzer);
         TakePlayedSounds(platform.app);
         platform.clock.Advance(16);
         ++frames;

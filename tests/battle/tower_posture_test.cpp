@@ -3,21 +3,18 @@
 // the explosion and the ruin by heading.
 #include "objects/tower.h"
 
+#include "tests/battle/unit_frames.h"
 #include "tests/objects/posted_sounds.h"
-#include "tests/objects/unit_scene.h"
 #include "tests/support/fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace {
 
-using testing_support::DeterministicPlatform;
 using testing_support::TakePlayedSounds;
-using testing_support::TowerSceneStep;
 
 constexpr int32_t kX = 500, kY = 500;
 constexpr int32_t kFarX = 1300, kFarY = 500; // 800 px away: out of every radius
@@ -26,12 +23,8 @@ int Count(const std::vector<int>& sounds, int item) {
     return int(std::count(sounds.begin(), sounds.end(), item));
 }
 
-class TowerPosture : public testing::Test {
+class TowerPosture : public battle_testing::UnitFrames {
 protected:
-    DeterministicPlatform platform;
-    std::unique_ptr<TDMapLayout> map = std::make_unique<TDMapLayout>();
-    int32_t camX = 0, camY = 0;
-
     TDTower Make(uint8_t kind, int32_t difficulty = 0) {
         TDTower t;
         // A record reused from an earlier level, with an old idle count.
@@ -55,7 +48,7 @@ protected:
     // One whole frame: the game logic's update, then the scene's steps.
     bool Frame(TDTower& t, int32_t tx, int32_t ty, uint32_t ms = 70) {
         t.Update(tx, ty, camX, camY);
-        const bool shot = TowerSceneStep(t, camX, camY, *map);
+        const bool shot = TowerSceneStep(E, t);
         platform.clock.Advance(ms);
         return shot;
     }
@@ -145,7 +138,7 @@ TEST_P(TowerCycle, RisesTurnsSinksAfterIdleSpellAndLiesDownAgain) {
         ++framesOut;
         t.Update(kFarX, kFarY, camX, camY);
         if (Of(t) != Posture::Sinking) {
-            TowerSceneStep(t, camX, camY, *map);
+            TowerSceneStep(E, t);
             platform.clock.Advance(70);
         }
     }
@@ -158,7 +151,7 @@ TEST_P(TowerCycle, RisesTurnsSinksAfterIdleSpellAndLiesDownAgain) {
     TakePlayedSounds(platform.app);
     std::vector<uint16_t> headings;
     std::vector<int32_t> sinkFrames;
-    TowerSceneStep(t, camX, camY, *map);
+    TowerSceneStep(E, t);
     for (int i = 0; i < 200 && !t.Lowered; ++i) {
         if (t.Body.Angle != 0)
             headings.push_back(t.Body.Angle);
@@ -166,7 +159,7 @@ TEST_P(TowerCycle, RisesTurnsSinksAfterIdleSpellAndLiesDownAgain) {
             sinkFrames.push_back(t.Body.Sprite.GetFrameIndex());
         platform.clock.Advance(70);
         t.Update(kFarX, kFarY, camX, camY);
-        TowerSceneStep(t, camX, camY, *map);
+        TowerSceneStep(E, t);
     }
     ASSERT_TRUE(t.Lowered);
     EXPECT_FALSE(t.Lowering);

@@ -2,8 +2,8 @@
 // its own sheet, ruins and the emptied slot.
 #include "objects/artillery.h"
 
+#include "tests/battle/unit_frames.h"
 #include "tests/objects/posted_sounds.h"
-#include "tests/objects/unit_scene.h"
 #include "tests/support/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,6 @@
 
 namespace {
 
-using testing_support::DeterministicPlatform;
-using testing_support::HowitzerSceneStep;
 using testing_support::TakePlayedSounds;
 
 constexpr int32_t kX = 500, kY = 500;
@@ -29,11 +27,8 @@ bool Has(const std::vector<int>& sounds, int item) {
     return std::find(sounds.begin(), sounds.end(), item) != sounds.end();
 }
 
-class Howitzer : public testing::Test {
+class Howitzer : public battle_testing::UnitFrames {
 protected:
-    DeterministicPlatform platform;
-    int32_t camX = 0, camY = 0;
-
     TDArtillery Make(uint8_t kind = TOWER_HOWITZER) {
         TDArtillery h;
         h.InitSprite(kX, kY, camX, camY, kind);
@@ -256,7 +251,7 @@ TEST_F(Howitzer, RisesFromFrameThreeToFifteenAndSinksBack) {
     std::vector<int32_t> frames;
     for (int i = 0; i < 40 && h.Lowered; ++i) {
         platform.clock.Advance(70);
-        HowitzerSceneStep(h);
+        HowitzerSceneStep(E, h);
         if (h.Lowered) frames.push_back(h.Body.Sprite.GetFrameIndex());
     }
     std::vector<int32_t> up;
@@ -271,7 +266,7 @@ TEST_F(Howitzer, RisesFromFrameThreeToFifteenAndSinksBack) {
     frames.clear();
     for (int i = 0; i < 40 && !h.Lowered; ++i) {
         platform.clock.Advance(70);
-        HowitzerSceneStep(h);
+        HowitzerSceneStep(E, h);
         if (!h.Lowered) frames.push_back(h.Body.Sprite.GetFrameIndex());
     }
     std::vector<int32_t> down;
@@ -297,7 +292,7 @@ TEST_F(Howitzer, SupportHowitzerStandsWithinItsTwoFrameSheet) {
     r.Alerted = true;
     for (int i = 0; i < 5; ++i) {
         platform.clock.Advance(70);
-        HowitzerSceneStep(r);
+        HowitzerSceneStep(E, r);
     }
     EXPECT_TRUE(r.Raised);
     EXPECT_EQ(r.Body.Sprite.GetFrameIndex(), 1);
@@ -310,7 +305,7 @@ TEST_F(Howitzer, ClearedSlotNeitherActsNorDraws) {
     platform.clock.Advance(20000);
     for (int i = 0; i < 10; ++i) {
         h.Update(kX + 100, kY, camX, camY);
-        HowitzerSceneStep(h);
+        HowitzerSceneStep(E, h);
         h.TakeHit(0, 0, -1);
     }
     EXPECT_FALSE(h.Alive);
