@@ -1,0 +1,349 @@
+// A campaign mission played as a player plays it: the engine started in
+// full on the sample data, the mission loaded by the loader the menus call,
+// then whole frames through the frame dispatcher on the test clock. The
+// local tank is driven by its keys and fires with the mouse; units fall to
+// the shell's impact through the hit routines, never by setting their flags.
+// A journal keeps what the script did, frame by frame: its stages, its
+// events, the win, the game over.
+#pragma once
+#include "battle/battle.h"
+#include "display/window_commands.h"
+#include "platform/bitmap.h"
+#include "platform/input.h"
+#include "shell/frame.h"
+#include "tests/battle/battle_fixture.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace campaign_testing {
+
+// The fixed step of a whole-program run.
+constexpr uint32_t kFrameMs = 16;
+
+// The keys the main window gives the four directions by default.
+constexpr int kKeyUp = 38, kKeyDown = 40, kKeyLeft = 37, kKeyRight = 39;
+
+class CampaignPlay : public battle_testing::BattleTest {
+protected:
+    // The engine as the program starts it at depth Bpp, past the start-up
+    // videos, with its input read from this fixture's keys and mouse.
+    void StartEngine(int32_t Bpp = 8) {
+        platform.clock.Set(500000);
+        UseDataFolder(battle_testing::SampleDataAt(Bpp));
+        SetEngine(&E);
+        E.Init(window, base);
+        ASSERT_EQ(dd.Bpp, Bpp);
+        E.VideoRequested = false;
+        E.SetScreen(Screen::None);
+        app->SetActive(true);
+        for (auto [state, vk] : {std::pair{plat::InputState::Up, kKeyUp},
+                                 {plat::InputState::Down, kKeyDown},
+                                 {plat::InputState::Left, kKeyLeft},
+                                 {plat::InputState::Right, kKeyRight}})
+            input.Keys(state)[2] = vk;
+        E.SetInput(&input);
+        Drain();
+    }
+
+    // The game options of the settings, as engine start-up hands them over;
+    // the loaders read them.
+    void Options(bool BadMode, bool SuperBarrel) {
+        E.SetGameOptions(BadMode ? 1 : 0, SuperBarrel ? 1 : 0);
+    }
+
+    // NEW in the game menu: mission 1 of a new campaign.
+    void NewCampaign() { Loaded(1, [&] { StartCampaign(E); }); }
+
+    // Mission N's button in the level select: the loader moves on from the
+    // mission before it.
+    void SelectMission(uint8_t N) {
+        Loaded(N, [&] {
+            E.Mission = uint8_t(N - 1);
+            LoadNextLevel(E);
+        });
+    }
+
+    TDPlayerTank& Player() { return E.PlayerTanks[1]; }
+    TPoint PlayerAt() { return {Player().GetX(), Player().GetY()}; }
+
+    // One whole frame: the clock moves on, the frame runs, and the commands
+    // it posted are taken from the queue.
+    void Frame() {
+        platform.clock.Advance(kFrameMs);
+        E.RunFrame();
+        ++frames;
+        Drain();
+        Watch();
+    }
+
+    // Frames until Done holds, at most Limit; true when it came to hold.
+    bool FramesUntil(const std::function<bool()>& Done, int Limit) {
+        for (int f = 0; f < Limit; ++f) {
+            if (Done()) return true;
+            Frame();
+        }
+        return Done();
+    }
+    void Frames(int N) {
+        for (int f = 0; f < N; ++f) Frame();
+    }
+
+    // Drives the local tank with its keys until it stands within Near
+    // pixels of To, at most Limit frames; the keys are up again after. True
+    // when it got there.
+    bool DriveTo(TPoint To, int32_t Near = 30, int Limit = 3000) {
+        bool there = false;
+        double best = 1e18;
+        int sinceBest = 0;
+        for (int f = 0; f < Limit && !there; ++f) {
+            const TPoint at = PlayerAt();
+            const double dx = To.X - at.X, dy = To.Y - at.Y;
+            const double d2 = dx * dx + dy * dy;
+            if (d2 <= double(Near) * Near) {
+                there = true;
+                break;
+            }
+            if (d2 < best - 100) {
+                best = d2;
+                sinceBest = 0;
+            } else if (++sinceBest == 60) {
+                // Stuck on something: back off turning, then try again.
+                Hold(kKeyUp, false);
+                Hold(kKeyLeft, false);
+                Hold(kKeyRight, true);
+                Hold(kKeyDown, true);
+                Frames(40);
+                Hold(kKeyDown, false);
+                Hold(kKeyRight, false);
+                sinceBest = 0;
+                best = 1e18;
+                continue;
+            }
+            // Angles run clockwise from up, in steps of 5 degrees.
+            const double want = std::fmod(std::atan2(dx, -dy) * 180 / M_PI + 360, 360);
+            double turn = std::fmod(want - Player().Hull.GetAngle() + 540, 360) - 180;
+            Hold(kKeyRight, turn > 3);
+            Hold(kKeyLeft, turn < -3);
+            Hold(kKeyUp, std::abs(turn) < 30);
+            Frame();
+        }
+        Hold(kKeyRight, false);
+        Hold(kKeyLeft, false);
+        Hold(kKeyUp, false);
+        Frame();
+        return there;
+    }
+
+    // Drives through the points in turn; true when it reached the last.
+    bool DriveVia(std::initializer_list<TPoint> Points, int32_t Near = 30) {
+        for (const TPoint& p : Points)
+            if (!DriveTo(p, Near)) return false;
+        return true;
+    }
+
+    // Aims the mouse at world point At and holds the left button until the
+    // main gun's shell has burst (its impact dealt in that frame), at most
+    // Limit frames. The point must be on the screen. True when it burst.
+    bool ShootAt(TPoint At, int Limit = 400) {
+        const int32_t sx = At.X - E.ViewX - 5, sy = At.Y - E.ViewY - 5;
+        if (sx < 1 || sx > 630 || sy < 1 || sy > 470) return false;
+        E.CursorX = sx;
+        E.CursorY = sy;
+        input.MouseButtonEvent(0, true);
+        bool burst = false;
+        for (int f = 0; f < Limit && !burst; ++f) {
+            Frame();
+            burst = Player().BlastRunning;
+            if (burst) input.MouseButtonEvent(0, false);
+        }
+        input.MouseButtonEvent(0, false);
+        // The burst's frame dealt the hit; the next one ends the blast.
+        while (Player().BlastRunning) Frame();
+        return burst;
+    }
+
+    // Shoots at At until Gone holds (the unit's wreck has burnt out), at
+    // most Shots shells; true when it is gone.
+    bool ShootUntil(TPoint At, const std::function<bool()>& Gone, int Shots = 3) {
+        for (int s = 0; s < Shots; ++s) {
+            if (!ShootAt(At)) return Gone();
+            // A wreck burns for a while before it counts as destroyed.
+            if (FramesUntil(Gone, 300)) return true;
+        }
+        return false;
+    }
+
+    // Drives to within Range of a unit's point, then shoots it until Gone.
+    bool Destroy(TPoint At, const std::function<bool()>& Gone, int32_t Range = 180) {
+        return DriveTo(At, Range) && ShootUntil(At, Gone);
+    }
+
+    // Drives up to computer tank K and shoots where it stands until its
+    // wreck has burnt out.
+    bool DestroyTank(int32_t K, int32_t Range = 180) {
+        for (int tries = 0; tries < 6 && !E.Tanks[K].Destroyed; ++tries) {
+            if (!DriveTo(TankAt(K), Range, 1500)) continue;
+            if (!E.Tanks[K].Alive) break;
+            ShootAt(TankAt(K));
+        }
+        return FramesUntil(TankGone(K), 600);
+    }
+
+    // Computer unit destruction as the script reads it.
+    std::function<bool()> TankGone(int32_t K) {
+        return [this, K] { return E.Tanks[K].Destroyed; };
+    }
+    std::function<bool()> TowerGone(int32_t J) {
+        return [this, J] { return E.Towers[J].Destroyed; };
+    }
+    std::function<bool()> HowitzerGone(int32_t H) {
+        return [this, H] { return E.Artillery[H].Destroyed; };
+    }
+    TPoint TankAt(int32_t K) { return {E.Tanks[K].GetX(), E.Tanks[K].GetY()}; }
+    TPoint TowerAt(int32_t J) { return {E.Towers[J].Body.X, E.Towers[J].Body.Y}; }
+    TPoint HowitzerAt(int32_t H) { return {E.Artillery[H].Body.X, E.Artillery[H].Body.Y}; }
+
+    // True when the frame last presented shows message Msg of Mission: each
+    // pixel the message's glyphs cover in the text buffer is on the screen.
+    bool Shows(int32_t Mission, int32_t Msg) {
+        dd.ClearTextBuffer();
+        const uint32_t blank = dd_test::PixelOf(*dd.TextBuffer, 639, 479);
+        DrawMissionMessage(E, Mission, Msg);
+        bool any = false, all = true;
+        for (int32_t y = 0; y < 480 && all; ++y)
+            for (int32_t x = 0; x < 640 && all; ++x) {
+                const uint32_t glyph = dd_test::PixelOf(*dd.TextBuffer, x, y);
+                if (glyph == blank) continue;
+                any = true;
+                all = dd_test::PixelOf(*dd.Primary, x, y) == glyph;
+            }
+        dd.ClearTextBuffer();
+        return any && all;
+    }
+
+    // At 8 bits: the palette the closing video was asked with is the colour
+    // table of palette picture Index (main picture 86 + Index).
+    bool WonInPaletteOf(int32_t Index) {
+        const auto& picture = dd.MainBitmaps[86 + Index];
+        if (!picture || !seen.Won) return false;
+        const size_t count = std::min<size_t>(picture->Colors.size(), 255);
+        for (size_t i = 0; i < count; ++i) {
+            const plat::RGBQuad& q = picture->Colors[i];
+            if (wonPalette[i] != plat::PaletteEntry{q.Red, q.Green, q.Blue, 0}) return false;
+        }
+        return count > 0;
+    }
+
+    // The results screen's rows under "Remains", by their label without its
+    // leading blanks, each with the value it shows.
+    std::map<std::string, std::string> ResultsShown() {
+        std::map<std::string, std::string> shown;
+        for (const TDResultsRow& row : ResultsRows(E, ReadBattle(E))) {
+            std::string label = row.Label;
+            label.erase(0, label.find_first_not_of(' '));
+            label.erase(label.find_last_not_of(' ') + 1);
+            shown[label] = row.Value;
+        }
+        return shown;
+    }
+
+    // What the script did, in order: "stage N", "event N fired", "event N
+    // over", "won VIDEO", "game over", "results".
+    std::vector<std::string> journal;
+    // The sound items posted to play, in order.
+    std::vector<int> played;
+    // The tick count of the frame the closing video was asked for.
+    uint32_t wonTick = 0;
+    std::array<plat::PaletteEntry, 256> wonPalette{};
+    int frames = 0;
+    plat::InputComponent input;
+
+private:
+    template <class F> void Loaded(uint8_t N, F&& Load) {
+        Load();
+        ASSERT_TRUE(E.MissionLoaded) << "mission " << int(N) << " did not load";
+        ASSERT_EQ(E.Mission, N);
+        ASSERT_TRUE(E.MissionRunning);
+        journal.clear();
+        played.clear();
+        seen = Seen{};
+        TagPalettePictures();
+        Drain();
+    }
+
+    // The level's palette pictures, each with a colour table of its own in
+    // memory, so that the palette a video is asked with tells which it is.
+    void TagPalettePictures() {
+        for (int32_t k = 0; k <= 14; ++k) {
+            auto& slot = dd.MainBitmaps[86 + k];
+            if (!slot) continue;
+            auto tagged = std::make_shared<plat::DecodedBitmap>(*slot);
+            tagged->Colors.assign(256, plat::RGBQuad{uint8_t(k), uint8_t(7 * k), uint8_t(100 + k), 0});
+            slot = tagged;
+        }
+    }
+
+    void Hold(int Vk, bool Down) {
+        if (input.KeyDown(Vk) != Down) input.KeyEvent(Vk, Down);
+    }
+
+    void Drain() {
+        auto hook = app->OnMessage;
+        app->OnMessage = [&](plat::MSG& m) {
+            if (m.message == WM_PLAYSOUND) played.push_back(int(m.wParam));
+            return true;
+        };
+        while (app->Pending() > 0) app->ProcessMessages();
+        app->OnMessage = hook;
+    }
+
+    struct Seen {
+        bool Stages[6] = {};
+        bool Fired[11] = {};
+        bool Over[11] = {};
+        bool Won = false, GameOver = false, Results = false;
+    } seen;
+
+    void Watch() {
+        for (int s = 0; s <= 5; ++s)
+            if (E.MissionStages[s] && !seen.Stages[s]) {
+                seen.Stages[s] = true;
+                journal.push_back("stage " + std::to_string(s));
+            }
+        for (int e = 1; e <= 10; ++e) {
+            if (E.MissionEvents[e].Done1 && !seen.Fired[e]) {
+                seen.Fired[e] = true;
+                journal.push_back("event " + std::to_string(e) + " fired");
+            }
+            if (E.MissionEvents[e].Done2 && !seen.Over[e]) {
+                seen.Over[e] = true;
+                journal.push_back("event " + std::to_string(e) + " over");
+            }
+        }
+        if (!seen.Won && (E.VideoRequested || E.VideoPlaying) && E.VideoReturn == 4) {
+            seen.Won = true;
+            wonTick = platform.clock.Ticks();
+            if (dd.GetPalette()) wonPalette = dd.GetPalette()->Entries();
+            journal.push_back("won " + E.VideoName);
+        }
+        if (E.GameOver && !seen.GameOver) {
+            seen.GameOver = true;
+            journal.push_back("game over");
+        }
+        if (E.Results && !seen.Results) {
+            seen.Results = true;
+            journal.push_back("results");
+        }
+    }
+};
+
+} // namespace campaign_testing
