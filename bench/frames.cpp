@@ -13,6 +13,7 @@
 #include "display/tables.h"
 #include "engine/engine.h"
 #include "platform/app.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/present_headless.h"
@@ -21,6 +22,7 @@
 #include "tools/sampledata/sampledata.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -245,6 +247,10 @@ const fs::path& Data(int bpp) {
 struct Game {
     std::unique_ptr<Application> app;
     std::unique_ptr<THalvorn> form;
+    // The menu games run on a clock that moves a frame's worth per frame, so
+    // the logo and introduction videos end after as many frames whatever the
+    // machine's load, and a frame of the menu draws the same thing each run.
+    std::unique_ptr<TestClock> clock;
 };
 
 void Prepare(int bpp) {
@@ -270,10 +276,13 @@ void Start(Game& g, int bpp) {
 }
 
 void Stop(Game& g) {
+    if (g.clock) SetClock(g.clock.get());
     g.form.reset();
     DDService().Done();
     g.app.reset();
     SetApp(nullptr);
+    SetClock(nullptr);
+    g.clock.reset();
 }
 
 std::map<int, Game>& MenuGames() {
@@ -323,10 +332,14 @@ void StartUpReads(benchmark::State& state, int bpp) {
 Game& Menu(int bpp) {
     Game& g = MenuGames()[bpp];
     if (!g.form) {
+        g.clock = std::make_unique<TestClock>(1000, 16, 16);
+        SetClock(g.clock.get());
         Start(g, bpp);
-        // Past the logo video and the fade-in, on the player selection.
+        // Past the logo video and the fade-in, on the player selection. The
+        // videos decode on a worker: a loaded machine may take a while.
         const TDGameEngine& E = Engine();
-        for (int i = 0; i < 20000 && !g.app->Terminated(); ++i) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        for (int i = 0; !g.app->Terminated() && std::chrono::steady_clock::now() < until; ++i) {
             g.app->RunOnce();
             if (E.PlayerSelect && !E.VideoPlaying && !E.VideoRequested && DDService().FadeDone &&
                 i > 100)
@@ -334,6 +347,7 @@ Game& Menu(int bpp) {
         }
         for (int i = 0; i < 30; ++i) g.app->RunOnce();
     }
+    SetClock(g.clock.get());
     return g;
 }
 
@@ -342,6 +356,7 @@ void MenuFrame(benchmark::State& state, int bpp) {
     Game& g = Menu(bpp);
     SetApp(g.app.get());
     if (!Engine().PlayerSelect || Engine().VideoPlaying) {
+        SetClock(nullptr);
         state.SkipWithError("the game is not on the player selection");
         return;
     }
@@ -349,6 +364,7 @@ void MenuFrame(benchmark::State& state, int bpp) {
     for (auto _ : state) g.app->RunOnce();
     if (g.app->Frames() - before < static_cast<uint64_t>(state.iterations()))
         state.SkipWithError("a round of the loop ran no frame");
+    SetClock(nullptr);
 }
 
 // One copy of the frame: the floor of any frame.

@@ -24,6 +24,7 @@ void TBitFont::InitGlyphs(const TFontSheet& Sheet) {
         g.SetFramesX(Sheet.FramesX);
         g.SetFramesY(Sheet.FramesY);
     }
+    ResetGlyphs();
 }
 
 void TBitFont::InitSmall() {
@@ -34,8 +35,9 @@ void TBitFont::InitLarge() {
 }
 
 void TBitFont::ResetGlyphs() {
-    for (TDSprite& g : Glyphs)
-        g.Reset(0, 0);
+    for (int32_t i = 1; i <= Laid; ++i)
+        Glyphs[i].Reset(0, 0);
+    Laid = 0;
 }
 
 void TBitFont::SetText(int32_t X, int32_t Y, std::string_view S, const TFontTable& Table) {
@@ -43,6 +45,7 @@ void TBitFont::SetText(int32_t X, int32_t Y, std::string_view S, const TFontTabl
     S = S.substr(0, MaxGlyphs);
     Len = int32_t(S.size());
     ResetGlyphs();
+    Laid = Len;
     int64_t pen = 0;
     for (int32_t i = 1; i <= Len; ++i) {
         TDSprite& g = Glyphs[i];

@@ -177,6 +177,10 @@ struct TBitFont {
     TRect GetGlyphBoundsRect(uint8_t Index) const { return Glyphs[Index].GetBoundsRect(); }
 
 private:
+    // Glyphs 1..Laid may differ from their reset state; the ones after it
+    // already hold it, so a line resets only what the lines before it laid
+    // out, not all the glyphs, every time it is drawn.
+    int32_t Laid = MaxGlyphs;
     void InitGlyphs(const TFontSheet& Sheet);
     void SetText(int32_t X, int32_t Y, std::string_view S, const TFontTable& Table);
 };

@@ -341,7 +341,7 @@ HRESULT Surface::SetColorKey(uint32_t flags, const ColorKey* key) {
     } else {
         px_.HasKey = false;
     }
-    px_.RunsBuilt = false;
+    px_.KeyChanged();
     return DD_OK;
 }
 

@@ -291,6 +291,77 @@ template <int B> void CopyKeyedCompare(PixelStore& to, const PixelStore& from, c
 
 } // namespace
 
+// A stretched copy: the source rectangle at the destination's size, as the
+// keyed stretch reads it (row and column by nearest neighbour), with its own
+// runs. Made at the second stretch of the same rectangle to the same size with
+// nothing changed between, so a stretch made once, or of a source that
+// changes every time, costs no more than it did.
+struct StretchedCopy {
+    TRect src{};
+    int64_t width = 0, height = 0;
+    uint64_t changes = 0; // the source's count when it was seen or made
+    bool made = false;
+    uint64_t used = 0;
+    PixelStore image; // runs only: its pixels go once the runs are built
+};
+
+struct StretchedCopies {
+    std::array<StretchedCopy, 8> copies;
+    uint64_t uses = 0;
+};
+
+namespace {
+
+// Larger stretches are drawn directly: nothing the game repeats is that big,
+// and a copy of one would keep a screen's worth of memory.
+constexpr int64_t kMostStretchedCopy = 640 * 480;
+
+// The copy to draw p from, or null when p is to be stretched directly.
+const PixelStore* StretchedCopyFor(const PixelStore& from, const BlitPlan& p) {
+    const int64_t dw = p.dst.Width(), dh = p.dst.Height();
+    if (dw * dh > kMostStretchedCopy) return nullptr;
+    if (!from.Stretched.copies) from.Stretched.copies = std::make_shared<StretchedCopies>();
+    StretchedCopies& all = *from.Stretched.copies;
+    StretchedCopy* c = nullptr;
+    for (StretchedCopy& e : all.copies)
+        if (e.width == dw && e.height == dh && e.src == p.src) c = &e;
+    ++all.uses;
+    if (!c) {
+        // A new stretch takes the place of the one least recently drawn.
+        c = &*std::min_element(all.copies.begin(), all.copies.end(),
+                               [](const StretchedCopy& a, const StretchedCopy& b) { return a.used < b.used; });
+        c->src = p.src;
+        c->width = dw;
+        c->height = dh;
+        c->changes = from.Changes;
+        c->made = false;
+        c->image = PixelStore{};
+        c->used = all.uses;
+        return nullptr;
+    }
+    c->used = all.uses;
+    if (c->changes != from.Changes) {
+        c->changes = from.Changes;
+        c->made = false;
+        c->image = PixelStore{};
+        return nullptr;
+    }
+    if (!c->made) {
+        PixelStore& im = c->image;
+        im.Resize(static_cast<int32_t>(dw), static_cast<int32_t>(dh), from.Bpp);
+        im.HasKey = true;
+        im.Key = from.Key;
+        const TRect all{0, 0, static_cast<int32_t>(dw), static_cast<int32_t>(dh)};
+        CopyPlain(im, from, BlitPlan{all, p.src, all});
+        im.BuildRuns();
+        std::vector<uint8_t>().swap(im.Bytes);
+        c->made = true;
+    }
+    return &c->image;
+}
+
+} // namespace
+
 void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
     const int32_t bpp = to.Bpp / 8;
     const int64_t dw = p.dst.Width(), dh = p.dst.Height();
@@ -303,6 +374,13 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
     const bool compareStale = !stretched && from.RunsBuilt && !from.Stale.Empty() &&
                               from.BlitsSinceWrite == 0 && from.Key.LowValue <= from.Key.HighValue;
     ++from.BlitsSinceWrite;
+    if (stretched) {
+        if (const PixelStore* copy = StretchedCopyFor(from, p)) {
+            const BlitPlan q{p.dst, TRect{0, 0, copy->Width, copy->Height}, p.clip};
+            bpp == 1 ? CopyKeyedRuns<1>(to, *copy, q) : CopyKeyedRuns<2>(to, *copy, q);
+            return;
+        }
+    }
     if (!compareStale && !from.RunsCurrent()) from.BuildRuns();
     if (!stretched) {
         auto copy = [&](const BlitPlan& q, bool stale) {
@@ -533,6 +611,7 @@ void PixelStore::TouchRows(int32_t top, int32_t bottom) {
     if (top >= bottom) return;
     Changed.Add(top, bottom);
     BlitsSinceWrite = 0;
+    ++Changes;
     if (RunsBuilt) Stale.Add(top, bottom);
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace plat {
@@ -63,6 +64,21 @@ template <class F> void RowSet::ForEachSpan(int32_t rows, F&& f) const {
     }
 }
 
+struct StretchedCopies;
+
+// A store's stretched copies, which a copy of the store does not share: they
+// belong to the pixels they were made from.
+class StretchedCopiesSlot {
+  public:
+    StretchedCopiesSlot() = default;
+    StretchedCopiesSlot(const StretchedCopiesSlot&) {}
+    StretchedCopiesSlot& operator=(const StretchedCopiesSlot&) {
+        copies.reset();
+        return *this;
+    }
+    std::shared_ptr<StretchedCopies> copies;
+};
+
 // The pixels of a surface with their opaque runs.
 struct PixelStore {
     int32_t Width = 0;
@@ -98,13 +114,26 @@ struct PixelStore {
     // (ForgetChanges): a buffer that is cleared every frame clears only those.
     RowSet Changed;
 
+    // Counts the changes of the pixels and of the key: what was made from
+    // them holds while the count stays.
+    uint64_t Changes = 0;
+    // Keyed stretches of parts of the store repeated at the same size (a
+    // dialog's body, every frame), kept as runs at that size.
+    mutable StretchedCopiesSlot Stretched;
+
     // A store of the given size, all of it changed.
     void Resize(int32_t width, int32_t height, int32_t bpp);
     // Anything may have changed: the key, or all the pixels.
     void Touch() {
         RunsBuilt = false;
         BlitsSinceWrite = 0;
+        ++Changes;
         Changed.AddAll();
+    }
+    // The key was set, changed or removed.
+    void KeyChanged() {
+        RunsBuilt = false;
+        ++Changes;
     }
     // Rows top up to bottom were written.
     void TouchRows(int32_t top, int32_t bottom);

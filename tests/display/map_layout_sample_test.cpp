@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -114,13 +115,35 @@ TEST_P(SampleMaps, MissionPlacesStayClear) {
     TDMapLayout map;
     ASSERT_TRUE(LoadLevelMap(map, SampleData().string() + "/", level));
     for (const Zone& z : KeepClear(level)) {
-        // The zone with a tank's reach around it.
+        // The zone with a tank's reach around it, as far as the field goes:
+        // the outline along the world's edges starts 8 px inside the part
+        // of the world the view shows (x 0..1914, y 0..1994).
         const int32_t hw = z.width / 2 + 40, hh = z.height / 2 + 40;
-        for (int32_t x = z.centre.X - hw; x <= z.centre.X + hw; x += 8)
-            for (int32_t y = z.centre.Y - hh; y <= z.centre.Y + hh; y += 8)
+        const int32_t left = std::max(z.centre.X - hw, 9), right = std::min(z.centre.X + hw, 1905);
+        const int32_t top = std::max(z.centre.Y - hh, 9), bottom = std::min(z.centre.Y + hh, 1985);
+        for (int32_t x = left; x <= right; x += 8)
+            for (int32_t y = top; y <= bottom; y += 8)
                 ASSERT_FALSE(map.PointInObstacles({x, y}))
                     << "level " << level << ": obstacle at " << x << "," << y << " near "
                     << z.centre.X << "," << z.centre.Y;
+    }
+}
+
+// No tank that checks the map finds a gap along an edge of the world, nor
+// beyond it: the view shows world x 0..1914 and y 0..1994.
+TEST_P(SampleMaps, TheFieldIsClosedAlongEveryEdge) {
+    const int level = GetParam();
+    TDMapLayout map;
+    ASSERT_TRUE(LoadLevelMap(map, SampleData().string() + "/", level));
+    for (int32_t depth : {-150, -60, 0, 8}) {
+        for (int32_t x = -100; x <= 2014; x += 2) {
+            ASSERT_TRUE(map.PointInObstacles({x, depth})) << "north " << x << "," << depth;
+            ASSERT_TRUE(map.PointInObstacles({x, 1994 - depth})) << "south " << x;
+        }
+        for (int32_t y = -100; y <= 2094; y += 2) {
+            ASSERT_TRUE(map.PointInObstacles({depth, y})) << "west " << depth << "," << y;
+            ASSERT_TRUE(map.PointInObstacles({1914 - depth, y})) << "east " << y;
+        }
     }
 }
 

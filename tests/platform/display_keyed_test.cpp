@@ -334,6 +334,76 @@ TEST_P(KeyedBlitTest, AKeyedBlitOntoItsOwnSurfaceReadsTheOldPixels) {
     EXPECT_EQ(Snapshot(*sheet), expected);
 }
 
+TEST_P(KeyedBlitTest, ARepeatedStretchFollowsEveryChangeOfItsSource) {
+    // The same stretches drawn again and again, as a dialog draws its body
+    // every frame, between changes of the source: each change must show at
+    // the very next blit, and again at the ones after it, whole or cut by the
+    // destination's edges.
+    SurfacePtr sheet = Sheet();
+    SurfacePtr dst = Clipped(320, 30);
+    const struct {
+        TRect dst, src;
+    } stretches[] = {
+        {{4, 2, 214, 26}, {10, 1, 153, 11}},     // grown
+        {{-30, 3, 180, 27}, {10, 1, 153, 11}},   // the same size, cut on the left
+        {{200, -5, 410, 19}, {10, 1, 153, 11}},  // and on the right and the top
+        {{7, 4, 69, 25}, {64, 2, 71, 12}},       // a narrow cell widened
+        {{1, 1, 41, 9}, {100, 0, 180, 12}},      // shrunk
+    };
+    auto draws = [&](ColorKey key, const std::string& what) {
+        for (int n = 0; n < 3; ++n)
+            for (const auto& c : stretches)
+                Check(*dst, *sheet, c.dst, c.src, key,
+                      what + ", draw " + std::to_string(n) + ", " + Describe(c.dst, c.src));
+    };
+    ColorKey key{Key(), Key()};
+    draws(key, "first");
+
+    // Pixels written through a lock of a few rows.
+    SurfaceLock lock;
+    const TRect rows{0, 3, 300, 6};
+    ASSERT_EQ(sheet->Lock(&rows, lock, DDLOCK_WAIT), DD_OK);
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 300; ++x) {
+            const uint32_t v = x % 7 < 3 ? Key() : 5u + x % 50;
+            std::memcpy(static_cast<uint8_t*>(lock.Bits) + static_cast<size_t>(y) * lock.Pitch +
+                            x * (GetParam() / 8),
+                        &v, GetParam() / 8);
+        }
+    ASSERT_EQ(sheet->Unlock(), DD_OK);
+    draws(key, "after a lock");
+
+    // Pixels blitted onto the source.
+    SurfacePtr patch = Make(60, 5);
+    Fill(*patch, [](int32_t x, int32_t y) { return 9u + x + y; });
+    const TRect into{40, 6, 100, 11};
+    ASSERT_EQ(sheet->Blt(&into, patch.get(), nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    draws(key, "after a blit onto it");
+
+    // A new key, and a range.
+    const std::vector<uint32_t> px = Snapshot(*sheet);
+    key = ColorKey{px[1 * 300 + 20], px[1 * 300 + 20]};
+    ASSERT_EQ(sheet->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+    draws(key, "a new key");
+    key = ColorKey{Key() - 40, Key() + 3};
+    ASSERT_EQ(sheet->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+    draws(key, "a key range");
+
+    // Lost and restored: the restored pixels show, then the redrawn ones.
+    LoseVideoSurfaces();
+    ASSERT_EQ(sheet->Restore(), DD_OK);
+    ASSERT_EQ(dst->Restore(), DD_OK);
+    draws(key, "restored");
+    Fill(*sheet, [&](int32_t x, int32_t y) { return (x + y) % 5 ? 3u + x % 90 : Key(); });
+    draws(key, "redrawn");
+
+    // More stretches of one source than it keeps copies of, in turn.
+    for (int n = 0; n < 2; ++n)
+        for (int32_t w = 20; w < 32; ++w)
+            Check(*dst, *sheet, TRect{0, 0, w, 20}, TRect{0, 0, 300, 12}, key,
+                  "width " + std::to_string(w));
+}
+
 TEST_P(KeyedBlitTest, TheWidestSurfaceKeepsItsRunPositions) {
     // The last columns of the widest surface sit at the top of the run
     // header's range at 16 bits.

@@ -177,6 +177,27 @@ std::vector<P> Placements(int level) {
     return {};
 }
 
+// The field's outline: a band along each edge of the world, from a few
+// pixels inside what the view can show to well beyond the world, so that no
+// probe of a tank that checks the map finds a way past the edge, whichever
+// way it faces when it stops. The view shows world x 0..1914 and y 0..1994.
+constexpr int32_t kEdgeInset = 8;
+constexpr int32_t kEdgeDepth = 200;
+constexpr int32_t kFieldRight = 1914;
+constexpr int32_t kFieldBottom = 1994;
+
+std::vector<std::vector<MapPoint>> EdgeOutlines() {
+    auto band = [](int32_t l, int32_t t, int32_t r, int32_t b) {
+        return std::vector<MapPoint>{{l, t}, {r, t}, {r, b}, {l, b}};
+    };
+    const int32_t l = -kEdgeDepth, t = -kEdgeDepth;
+    const int32_t r = kFieldRight + kEdgeDepth, b = kFieldBottom + kEdgeDepth;
+    return {band(l, t, kEdgeInset, b),                       // west
+            band(kFieldRight - kEdgeInset, t, r, b),         // east
+            band(l, t, r, kEdgeInset),                       // north
+            band(l, kFieldBottom - kEdgeInset, r, b)};       // south
+}
+
 } // namespace
 
 MapObjectInfo MapObject(int set, int kind) {
@@ -194,6 +215,8 @@ MapContents SampleMap(int level) {
         auto outline = Outline(MapObject(set, p.kind), p.x, p.y);
         if (!outline.empty()) map.polygons.push_back(std::move(outline));
     }
+    for (auto& edge : EdgeOutlines())
+        map.polygons.push_back(std::move(edge));
     return map;
 }
 

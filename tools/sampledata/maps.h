@@ -1,6 +1,7 @@
 // The ten sample maps "\CONFIG\MAP01.crd" to "\CONFIG\MAP010.crd": the
 // pictures of each level's map set placed as a small battlefield, with
-// obstacle polygons over whatever a tank should not drive through.
+// obstacle polygons over whatever a tank should not drive through and along
+// the world's four edges.
 #pragma once
 #include "tools/sampledata/sampledata.h"
 
