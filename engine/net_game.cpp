@@ -58,7 +58,12 @@ void ApplyState(TDGameEngine& E, const TDNetState& S) {
     tank.SetHullFrame(static_cast<uint16_t>(p.HullAngle));
     tank.SetTurretAngle(static_cast<uint16_t>(p.TurretAngle));
     tank.Solid = p.TankActive == 1;
-    if (p.ShotFired == 1) tank.Fire(p.AimPointX, p.AimPointY, E.ViewX, E.ViewY, FIRE_MAIN_GUN);
+    if (p.ShotFired == 1) {
+        // The shooter counts his own shells: here his tank never runs out, or
+        // his shots would stop showing after the fiftieth.
+        if (tank.Shells == 0) tank.Shells = 1;
+        tank.Fire(p.AimPointX, p.AimPointY, E.ViewX, E.ViewY, FIRE_MAIN_GUN);
+    }
     // Players always send their tank as active; only the host's notice of a
     // player who left says otherwise, and a client then frees his place.
     if (!E.Net.IsHost && p.TankActive == 0 && p.PlayerNumber != kHostPlayerNumber)

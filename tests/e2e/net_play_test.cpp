@@ -10,6 +10,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/input_script.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -85,7 +86,7 @@ std::optional<View> ReadView(const fs::path& file) {
 std::string Describe(const Place& p) {
     return "#" + std::to_string(p.number) + (p.used ? "" : " (free)") + (p.active ? "" : " (off)") +
            " at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") hull " +
-           std::to_string(p.hull) + " shells " + std::to_string(p.shells);
+           std::to_string(p.hull) + " turret " + std::to_string(p.turret) + " shells " + std::to_string(p.shells);
 }
 
 // Holds a key down for some frames; the next event goes after its release.
@@ -215,45 +216,48 @@ protected:
 
 TEST_F(NetworkPlay, FourMachinesSeeEachOtherAndPlayersComeAndGo) {
     Machine& host = Add("host");
-    Machine& a = Add("a");
-    Machine& b = Add("b");
-    Machine& c = Add("c");
+    Machine& one = Add("one");
+    Machine& two = Add("two");
+    Machine& three = Add("three");
     Machine& refused = Add("refused");
     Machine& late = Add("late");
-    auto inGame = [](Machine& m) {
-        return Until([&] {
-            const auto v = m.Now();
-            return v && v->game && v->Self().used;
-        });
+    auto inGame = [](const Machine& m) {
+        const auto v = m.Now();
+        return v && v->game && v->Self().used;
     };
+    auto number = [](const Machine& m) { return m.Now()->Self().number; };
 
-    // Everyone starts on the same spot; each drives off its own way.
+    // Everyone starts on the same spot and drives off its own way. The
+    // clients join together, so which of them gets which number is theirs to
+    // find out.
     host.Start(true, [](InputScript& s, std::string& x) {
         Hold(s, x, VK_LEFT, 6);
         Hold(s, x, VK_UP, 40);
     });
-    ASSERT_TRUE(inGame(host)) << Reports();
-    a.Start(false, [](InputScript& s, std::string& x) { Hold(s, x, VK_UP, 50); });
-    ASSERT_TRUE(inGame(a)) << Reports();
-    b.Start(false, [](InputScript& s, std::string& x) {
+    ASSERT_TRUE(Until([&] { return inGame(host); })) << Reports();
+    // The first client fires once it has moved, when the others have long
+    // joined: with the cursor above it, so that its turret comes round at
+    // once, and after the two seconds the gun takes to load at the start.
+    one.Start(false, [](InputScript& s, std::string& x) {
+        s.MoveTo(200, 40);
+        Hold(s, x, VK_DOWN, 40);
+        s.Wait(80);
+        for (int press = 0; press < 2; ++press) {
+            Hold(s, x, VK_CONTROL, 2);
+            s.Wait(20);
+        }
+    });
+    two.Start(false, [](InputScript& s, std::string& x) { Hold(s, x, VK_UP, 50); });
+    three.Start(false, [](InputScript& s, std::string& x) {
         Hold(s, x, VK_RIGHT, 8);
         Hold(s, x, VK_UP, 40);
     });
-    ASSERT_TRUE(inGame(b)) << Reports();
-    // The last to join fires once it has moved: everyone is in the game.
-    c.Start(false, [](InputScript& s, std::string& x) {
-        Hold(s, x, VK_DOWN, 40);
-        // Each press fires once the turret has come round to the cursor and
-        // the gun has reloaded; three of them are sure to fire one.
-        for (int shot = 0; shot < 3; ++shot) {
-            s.Wait(40);
-            Hold(s, x, VK_CONTROL, 2);
-        }
-    });
-    ASSERT_TRUE(inGame(c)) << Reports();
-    EXPECT_EQ(a.Now()->Self().number, 3);
-    EXPECT_EQ(b.Now()->Self().number, 4);
-    EXPECT_EQ(c.Now()->Self().number, 5);
+    const std::vector<Machine*> clients{&one, &two, &three};
+    ASSERT_TRUE(Until([&] { return inGame(one) && inGame(two) && inGame(three); })) << Reports();
+    std::vector<int> numbers{number(one), number(two), number(three)};
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(number(host), 2);
 
     // A fourth client finds the game full: it stays in the join set-up.
     refused.Start(false, nullptr);
@@ -266,33 +270,41 @@ TEST_F(NetworkPlay, FourMachinesSeeEachOtherAndPlayersComeAndGo) {
     refused.Stop();
 
     // Every machine shows the other three where their owners drove them, and
-    // the shot of player 5.
-    const std::vector<Machine*> first{&host, &a, &b, &c};
+    // the first client's shot.
+    const std::vector<Machine*> first{&host, &one, &two, &three};
     ASSERT_TRUE(Until([&] { return AllSeeEachOther(first); })) << Reports();
     ExpectDistinctPlaces(first);
-    EXPECT_LT(c.Now()->Self().shells, 50) << Reports();
-    for (Machine* m : {&host, &a, &b})
-        EXPECT_LT(m->Now()->Player(5)->shells, 50) << m->Name() << " did not see the shot\n" << Reports();
+    const int shooter = number(one);
+    EXPECT_LT(one.Now()->Self().shells, 50) << Reports();
+    for (Machine* m : {&host, &two, &three})
+        EXPECT_LT(m->Now()->Player(shooter)->shells, 50)
+            << m->Name() << " did not see the shot\n" << Reports();
 
-    // Player 4 leaves: his tank leaves every field.
-    b.Stop();
-    auto gone = [](const Machine& m, int number) {
+    // Player 4 leaves: his tank leaves every field, and his number is free.
+    Machine& leaver = **std::find_if(clients.begin(), clients.end(),
+                                     [&](Machine* m) { return number(*m) == 4; });
+    leaver.Stop();
+    auto gone = [](const Machine& m) {
         const auto v = m.Now();
-        if (!v || v->Player(number)) return false;
+        if (!v || v->Player(4)) return false;
         for (size_t i = 1; i < v->places.size(); ++i)
             if (v->places[i].active && !v->places[i].used) return false;
         return true;
     };
-    EXPECT_TRUE(Until([&] { return gone(host, 4) && gone(a, 4) && gone(c, 4); })) << Reports();
+    std::vector<Machine*> second{&host, &late};
+    for (Machine* m : clients)
+        if (m != &leaver) second.push_back(m);
+    EXPECT_TRUE(Until([&] { return gone(host); })) << Reports();
 
     // The next to join is player 4, and again everyone sees everyone.
     late.Start(false, [](InputScript& s, std::string& x) {
-        Hold(s, x, VK_RIGHT, 12);
+        Hold(s, x, VK_LEFT, 12);
         Hold(s, x, VK_UP, 30);
     });
-    ASSERT_TRUE(inGame(late)) << Reports();
-    EXPECT_EQ(late.Now()->Self().number, 4);
-    const std::vector<Machine*> second{&host, &a, &c, &late};
+    for (Machine* m : second)
+        if (m != &host && m != &late) EXPECT_TRUE(Until([&] { return gone(*m); })) << Reports();
+    ASSERT_TRUE(Until([&] { return inGame(late); })) << Reports();
+    EXPECT_EQ(number(late), 4);
     EXPECT_TRUE(Until([&] { return AllSeeEachOther(second); })) << Reports();
     ExpectDistinctPlaces(second);
 }

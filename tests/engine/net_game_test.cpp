@@ -270,6 +270,17 @@ TEST_F(NetGameTest, ARemoteShotFiresThatTankAtItsAimPoint) {
     EXPECT_EQ(t.Shells, 9);
 }
 
+TEST_F(NetGameTest, ARemoteTankNeverRunsOutOfShells) {
+    E->Net.IsHost = true;
+    ASSERT_EQ(AddPlayer(*E, TDMPlayerData{}), 1);
+    SetPlayerNumber(*E, 1, 3);
+    TDPlayerTank& t = E->PlayerTanks[2];
+    t.Shells = 0; // all this machine gave it are spent; its player has more
+    Receive(State(3, 1300, 1200, 1350, 1100, 1));
+    EXPECT_TRUE(t.ShellInFlight);
+    EXPECT_TRUE(t.NetMainFired);
+}
+
 TEST_F(NetGameTest, PlacesAreTheLowestFreeAndKeepTheirTanks) {
     E->Net.IsHost = true;
     for (int i = 1; i <= 3; ++i) {
