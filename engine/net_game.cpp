@@ -56,6 +56,9 @@ void ApplyState(TDGameEngine& E, const TDNetState& S) {
     tank.SetY(p.Y);
     tank.PlaceTurret(E.ViewX, E.ViewY);
     tank.SetHullFrame(static_cast<uint16_t>(p.HullAngle));
+    // The heading too, not only the picture: the corners the local tank
+    // collides with turn with it.
+    tank.Hull.SetAngle(static_cast<uint16_t>(p.HullAngle));
     tank.SetTurretAngle(static_cast<uint16_t>(p.TurretAngle));
     tank.Solid = p.TankActive == 1;
     if (p.ShotFired == 1) {

@@ -180,7 +180,7 @@ protected:
         return out;
     }
     // Every machine of `group` has settled and shows each other one's tank
-    // on the field where that one's own view has it.
+    // on the field where, and as turned as, that one's own view has it.
     static bool AllSeeEachOther(const std::vector<Machine*>& group) {
         std::vector<View> views;
         for (Machine* m : group) {
@@ -193,7 +193,7 @@ protected:
                 const Place& owner = views[b].Self();
                 const Place* seen = views[a].Player(owner.number);
                 if (!seen || !seen->active || seen->x != owner.x || seen->y != owner.y ||
-                    seen->hull != owner.hull)
+                    seen->hull != owner.hull || seen->turret != owner.turret)
                     return false;
             }
         }
@@ -301,8 +301,10 @@ TEST_F(NetworkPlay, FourMachinesSeeEachOtherAndPlayersComeAndGo) {
         Hold(s, x, VK_LEFT, 12);
         Hold(s, x, VK_UP, 30);
     });
-    for (Machine* m : second)
-        if (m != &host && m != &late) EXPECT_TRUE(Until([&] { return gone(*m); })) << Reports();
+    for (Machine* m : second) {
+        if (m == &host || m == &late) continue;
+        EXPECT_TRUE(Until([&] { return gone(*m); })) << m->Name() << "\n" << Reports();
+    }
     ASSERT_TRUE(Until([&] { return inGame(late); })) << Reports();
     EXPECT_EQ(number(late), 4);
     EXPECT_TRUE(Until([&] { return AllSeeEachOther(second); })) << Reports();

@@ -179,6 +179,7 @@ TEST_F(NetGameTest, AClientAppliesTheHostsStateAndDropsUnknownNumbers) {
     EXPECT_EQ(tank.GetX(), 1234);
     EXPECT_EQ(tank.GetY(), 567);
     EXPECT_EQ(tank.Hull.Sprite.GetFrameIndex(), 18);
+    EXPECT_EQ(tank.GetHullAngle(), 90); // its corners lie across, as drawn
     EXPECT_EQ(tank.GetTurretAngle(), 45);
     EXPECT_TRUE(tank.Solid);
     EXPECT_EQ(tank.Turret.X, 1235); // seated on the hull
