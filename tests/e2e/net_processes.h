@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/app.h"
 #include "platform/net.h"
+#include "tests/e2e/menu_points.h"
 #include "tests/support/input_script.h"
 
 #include <chrono>
@@ -76,17 +77,8 @@ inline uint16_t FreePort() {
     return net.LocalPort(l);
 }
 
-struct Point {
-    int x, y;
-};
-// The cursor moves two pixels a step: only even points can be reached.
-constexpr Point Even(int x, int y) {
-    return {x & ~1, y & ~1};
-}
-constexpr Point WideButton(int x, int y) {
-    return Even(x + 79, y + 25);
-}
-constexpr Point kStartButton = WideButton(380, 315);
+using menu_points::Point;
+constexpr Point kStartButton = menu_points::WideButton(380, 315);
 
 // From the start-up videos through the first player's name, Novice, GAME,
 // MULTIPLAYER and HOST or JOIN to START, which is clicked last. The join set-up
@@ -98,12 +90,12 @@ inline void ToNetworkGame(testing_support::InputScript& s, bool host) {
         s.Click(p.x, p.y);
         s.Wait(2);
     };
-    click(Even(250, 180)); // the first name box, twice: its name
-    click(Even(250, 180));
-    click(WideButton(247, 195)); // Novice
-    click(WideButton(247, 195)); // GAME
-    click(WideButton(247, 245)); // MULTIPLAYER
-    click(host ? WideButton(247, 195) : WideButton(247, 220)); // HOST or JOIN
+    click(menu_points::NameBox1); // twice: its name
+    click(menu_points::NameBox1);
+    click(menu_points::Novice);
+    click(menu_points::GameButton);
+    click(menu_points::MultiplayerButton);
+    click(host ? menu_points::HostButton : menu_points::JoinButton);
     click(kStartButton);
 }
 
