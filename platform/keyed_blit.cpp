@@ -267,21 +267,64 @@ template <int B> void CopyKeyedCompare(PixelStore& to, const PixelStore& from, c
         const __m128i vlo = B == 1 ? _mm_set1_epi8(static_cast<char>(lo)) : _mm_set1_epi16(static_cast<short>(lo));
         const __m128i vspan = B == 1 ? _mm_set1_epi8(static_cast<char>(span)) : _mm_set1_epi16(static_cast<short>(span));
         const __m128i zero = _mm_setzero_si128();
-        for (; x + kLanes <= n; x += kLanes) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-            // Transparent where v - lo, wrapping, is at most the key's span.
+        // All ones in a lane whose pixel is transparent: v - lo, wrapping, is
+        // at most the key's span.
+        auto clearOf = [&](__m128i v) {
             const __m128i off = B == 1 ? _mm_sub_epi8(v, vlo) : _mm_sub_epi16(v, vlo);
-            const __m128i clear = B == 1 ? _mm_cmpeq_epi8(_mm_subs_epu8(off, vspan), zero)
-                                         : _mm_cmpeq_epi16(_mm_subs_epu16(off, vspan), zero);
+            return B == 1 ? _mm_cmpeq_epi8(_mm_subs_epu8(off, vspan), zero)
+                          : _mm_cmpeq_epi16(_mm_subs_epu16(off, vspan), zero);
+        };
+        // The source over what the destination holds, transparent lanes kept.
+        auto over = [&](__m128i v, __m128i clear, __m128i old) {
+            return _mm_or_si128(_mm_and_si128(clear, old), _mm_andnot_si128(clear, v));
+        };
+        auto put = [&](int32_t at, __m128i v, __m128i clear) {
             const int bits = _mm_movemask_epi8(clear);
-            if (bits == 0xFFFF) continue; // nothing opaque
-            __m128i* at = reinterpret_cast<__m128i*>(d + x);
-            if (bits == 0) {
-                _mm_storeu_si128(at, v);
-            } else {
-                const __m128i old = _mm_loadu_si128(at);
-                _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(clear, old), _mm_andnot_si128(clear, v)));
+            if (bits == 0xFFFF) return; // nothing opaque
+            __m128i* to = reinterpret_cast<__m128i*>(d + at);
+            _mm_storeu_si128(to, bits == 0 ? v : over(v, clear, _mm_loadu_si128(to)));
+        };
+        if (n >= kLanes) {
+            // What the row's last vector, which ends at the row's end, leaves,
+            // worked out before anything is stored: the lanes it shares with
+            // the vector before it come out as that one leaves them, and no
+            // load waits on a store that covers only part of it.
+            const int32_t last = n - kLanes;
+            const __m128i lv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + last));
+            const __m128i lc = clearOf(lv);
+            const __m128i lr = over(lv, lc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + last)));
+            // A text buffer's rows are mostly key: 64 bytes are let go at one test.
+            for (; x + 4 * kLanes <= n; x += 4 * kLanes) {
+                const __m128i* from = reinterpret_cast<const __m128i*>(s + x);
+                const __m128i v0 = _mm_loadu_si128(from), v1 = _mm_loadu_si128(from + 1),
+                              v2 = _mm_loadu_si128(from + 2), v3 = _mm_loadu_si128(from + 3);
+                const __m128i c0 = clearOf(v0), c1 = clearOf(v1), c2 = clearOf(v2), c3 = clearOf(v3);
+                const __m128i all = _mm_and_si128(_mm_and_si128(c0, c1), _mm_and_si128(c2, c3));
+                if (_mm_movemask_epi8(all) == 0xFFFF) continue;
+                put(x, v0, c0);
+                put(x + kLanes, v1, c1);
+                put(x + 2 * kLanes, v2, c2);
+                put(x + 3 * kLanes, v3, c3);
             }
+            for (; x + kLanes <= last; x += kLanes) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+                put(x, v, clearOf(v));
+            }
+            if (x < n && _mm_movemask_epi8(lc) != 0xFFFF)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + last), lr);
+            x = n;
+        } else if (n >= kLanes / 2) {
+            // Two halves that meet or overlap, both worked out before either
+            // is stored.
+            const int32_t second = n - kLanes / 2;
+            const __m128i v0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+            const __m128i v1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + second));
+            const __m128i r0 = over(v0, clearOf(v0), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)));
+            const __m128i r1 =
+                over(v1, clearOf(v1), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + second)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), r0);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + second), r1);
+            x = n;
         }
 #endif
         for (; x < n; ++x)
@@ -311,6 +354,10 @@ struct StretchedCopies {
 };
 
 namespace {
+
+// Cells at most this many bytes wide, and at least eight, are copied by
+// comparing with the key.
+constexpr int64_t kNarrowCell = 48;
 
 // Larger stretches are drawn directly: nothing the game repeats is that big,
 // and a copy of one would keep a screen's worth of memory.
@@ -374,6 +421,14 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
     const bool compareStale = !stretched && from.RunsBuilt && !from.Stale.Empty() &&
                               from.BlitsSinceWrite == 0 && from.Key.LowValue <= from.Key.HighValue;
     ++from.BlitsSinceWrite;
+    // A narrow cell (a glyph, the end of a frame) is copied by comparing
+    // its pixels with the key: a few vectors a row cost less than finding
+    // the cell's runs among the sheet's and cutting them.
+    if (!stretched && static_cast<int64_t>(p.clip.Width()) * bpp <= kNarrowCell &&
+        p.clip.Width() * bpp >= 8 && from.Key.LowValue <= from.Key.HighValue) {
+        bpp == 1 ? CopyKeyedCompare<1>(to, from, p) : CopyKeyedCompare<2>(to, from, p);
+        return;
+    }
     if (stretched) {
         if (const PixelStore* copy = StretchedCopyFor(from, p)) {
             const BlitPlan q{p.dst, TRect{0, 0, copy->Width, copy->Height}, p.clip};
