@@ -34,25 +34,28 @@ HRESULT TDDService::ClearWithKey(const SurfacePtr& Buffer, uint32_t& ClearedWith
     const int32_t h = std::min(Height, Buffer->Height());
     const bool whole = ClearedWith != ClearImagesVersion;
     if (!whole && Buffer->ChangedRows().Empty()) return Buffer->IsLost();
-    // Each span of rows locked on its own, so the rows between keep their
-    // keyed runs.
+    // Each span of rows locked on its own, and only in the columns written
+    // since, so the pixels around keep their keyed runs.
+    const int32_t left = whole ? 0 : std::clamp(Buffer->ChangedLeft(), 0, w);
+    const int32_t right = whole ? w : std::clamp(Buffer->ChangedRight(), left, w);
     HRESULT result = DD_OK;
     auto clear = [&](int32_t top, int32_t bottom) {
         bottom = std::min(bottom, h);
-        if (result != DD_OK || top >= bottom) return;
-        const TRect rows{0, top, w, bottom};
-        TDSurfaceLock lock(Buffer, DDLOCK_WAIT, &rows);
+        if (result != DD_OK || top >= bottom || left >= right) return;
+        const TRect area{left, top, right, bottom};
+        TDSurfaceLock lock(Buffer, DDLOCK_WAIT, &area);
         if (!lock.ok()) {
             result = lock.result();
             return;
         }
+        const auto n = static_cast<size_t>(right - left);
         for (int32_t y = top; y < bottom; ++y) {
-            const size_t from = static_cast<size_t>(y) * Width;
+            const size_t from = static_cast<size_t>(y) * Width + static_cast<size_t>(left);
             uint8_t* row = lock.bits() + static_cast<size_t>(y - top) * lock.pitch();
             if (Buffer->Bpp() == 8)
-                std::memcpy(row, &ClearBuffer8[from], static_cast<size_t>(w));
+                std::memcpy(row, &ClearBuffer8[from], n);
             else
-                std::memcpy(row, &ClearBuffer16[from], static_cast<size_t>(w) * 2);
+                std::memcpy(row, &ClearBuffer16[from], n * 2);
         }
     };
     if (whole)

@@ -143,6 +143,9 @@ class Surface {
     // The rows that may have been written since ForgetChanges (all of them
     // for a new, restored or lost surface).
     const RowSet& ChangedRows() const { return px_.Changed; }
+    // The columns those rows may have been written in: left up to right.
+    int32_t ChangedLeft() const { return px_.ChangedLeft; }
+    int32_t ChangedRight() const { return px_.ChangedRight; }
     void ForgetChanges() { px_.ForgetChanges(); }
     // A null key removes it.
     HRESULT SetColorKey(uint32_t flags, const ColorKey* key);
@@ -180,7 +183,7 @@ class Surface {
     bool lost_ = false;
     bool locked_ = false;
     bool lockReadOnly_ = false;
-    int32_t lockTop_ = 0, lockBottom_ = 0;
+    TRect lockArea_{};
     ClipperPtr clipper_;
     PalettePtr palette_;
     SurfacePtr backBuffer_; // on the primary of a chain

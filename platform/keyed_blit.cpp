@@ -306,7 +306,7 @@ template <int B> void CopyKeyedCompare(PixelStore& to, const PixelStore& from, c
                 put(x + 2 * kLanes, v2, c2);
                 put(x + 3 * kLanes, v3, c3);
             }
-            for (; x + kLanes <= last; x += kLanes) {
+            for (; x + kLanes <= n; x += kLanes) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
                 put(x, v, clearOf(v));
             }
@@ -421,14 +421,6 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
     const bool compareStale = !stretched && from.RunsBuilt && !from.Stale.Empty() &&
                               from.BlitsSinceWrite == 0 && from.Key.LowValue <= from.Key.HighValue;
     ++from.BlitsSinceWrite;
-    // A narrow cell (a glyph, the end of a frame) is copied by comparing
-    // its pixels with the key: a few vectors a row cost less than finding
-    // the cell's runs among the sheet's and cutting them.
-    if (!stretched && static_cast<int64_t>(p.clip.Width()) * bpp <= kNarrowCell &&
-        p.clip.Width() * bpp >= 8 && from.Key.LowValue <= from.Key.HighValue) {
-        bpp == 1 ? CopyKeyedCompare<1>(to, from, p) : CopyKeyedCompare<2>(to, from, p);
-        return;
-    }
     if (stretched) {
         if (const PixelStore* copy = StretchedCopyFor(from, p)) {
             const BlitPlan q{p.dst, TRect{0, 0, copy->Width, copy->Height}, p.clip};
@@ -437,6 +429,15 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
         }
     }
     if (!compareStale && !from.RunsCurrent()) from.BuildRuns();
+    // A narrow cell (a glyph, the end of a frame) is copied by comparing
+    // its pixels with the key: a few vectors a row cost less than finding
+    // the cell's runs among the sheet's and cutting them. The runs are kept
+    // as for any blit, for the wider ones.
+    if (!stretched && static_cast<int64_t>(p.clip.Width()) * bpp <= kNarrowCell &&
+        p.clip.Width() * bpp >= 8 && from.Key.LowValue <= from.Key.HighValue) {
+        bpp == 1 ? CopyKeyedCompare<1>(to, from, p) : CopyKeyedCompare<2>(to, from, p);
+        return;
+    }
     if (!stretched) {
         auto copy = [&](const BlitPlan& q, bool stale) {
             if (stale)
@@ -448,8 +449,13 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
             copy(p, false);
             return;
         }
-        // Spans of destination rows whose source rows are alike stale or not.
+        // Spans of destination rows whose source rows are alike stale or not;
+        // in the stale ones only the columns written since the runs were
+        // built are compared, the runs holding left and right of them.
         const int32_t shift = p.src.Top - p.dst.Top;
+        const int64_t toDst = int64_t{p.dst.Left} - p.src.Left;
+        const auto staleLeft = static_cast<int32_t>(std::clamp<int64_t>(from.StaleLeft + toDst, p.clip.Left, p.clip.Right));
+        const auto staleRight = static_cast<int32_t>(std::clamp<int64_t>(from.StaleRight + toDst, staleLeft, p.clip.Right));
         for (int32_t y = p.clip.Top; y < p.clip.Bottom;) {
             const bool stale = from.Stale.Contains(y + shift);
             int32_t end = y + 1;
@@ -458,7 +464,19 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
             BlitPlan q = p;
             q.clip.Top = y;
             q.clip.Bottom = end;
-            copy(q, stale);
+            if (!stale) {
+                copy(q, false);
+            } else {
+                auto part = [&](int32_t left, int32_t right, bool compare) {
+                    if (left >= right) return;
+                    q.clip.Left = left;
+                    q.clip.Right = right;
+                    copy(q, compare);
+                };
+                part(p.clip.Left, staleLeft, false);
+                part(staleLeft, staleRight, true);
+                part(staleRight, p.clip.Right, false);
+            }
             y = end;
         }
         return;
@@ -660,14 +678,36 @@ void PixelStore::Resize(int32_t width, int32_t height, int32_t bpp) {
     Touch();
 }
 
-void PixelStore::TouchRows(int32_t top, int32_t bottom) {
+namespace {
+
+// Widens the columns left..right (none when left >= right) to take in a..b.
+void Widen(int32_t& left, int32_t& right, int32_t a, int32_t b) {
+    if (left >= right) {
+        left = a;
+        right = b;
+    } else {
+        left = std::min(left, a);
+        right = std::max(right, b);
+    }
+}
+
+} // namespace
+
+void PixelStore::TouchArea(int32_t top, int32_t bottom, int32_t left, int32_t right) {
     top = std::max(top, 0);
     bottom = std::min(bottom, Height);
-    if (top >= bottom) return;
+    left = std::max(left, 0);
+    right = std::min(right, Width);
+    if (top >= bottom || left >= right) return;
+    Widen(ChangedLeft, ChangedRight, left, right);
     Changed.Add(top, bottom);
     BlitsSinceWrite = 0;
     ++Changes;
-    if (RunsBuilt) Stale.Add(top, bottom);
+    if (RunsBuilt) {
+        if (Stale.Empty()) StaleLeft = StaleRight = 0;
+        Widen(StaleLeft, StaleRight, left, right);
+        Stale.Add(top, bottom);
+    }
 }
 
 void PixelStore::BuildRuns() const {

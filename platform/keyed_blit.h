@@ -107,12 +107,17 @@ struct PixelStore {
     // were written since it was built.
     mutable bool RunsBuilt = false;
     mutable RowSet Stale;
+    // The columns the stale rows were written in, at most: the runs of
+    // those rows still hold left and right of them.
+    mutable int32_t StaleLeft = 0, StaleRight = 0;
     // Keyed blits from the store since its pixels were last written.
     mutable uint32_t BlitsSinceWrite = 0;
 
     // Rows that may have changed since the owner last said it had seen them
-    // (ForgetChanges): a buffer that is cleared every frame clears only those.
+    // (ForgetChanges), and the columns they may have changed in: a buffer
+    // that is cleared every frame clears only those.
     RowSet Changed;
+    int32_t ChangedLeft = 0, ChangedRight = 0;
 
     // Counts the changes of the pixels and of the key: what was made from
     // them holds while the count stays.
@@ -129,15 +134,22 @@ struct PixelStore {
         BlitsSinceWrite = 0;
         ++Changes;
         Changed.AddAll();
+        ChangedLeft = 0;
+        ChangedRight = Width;
     }
     // The key was set, changed or removed.
     void KeyChanged() {
         RunsBuilt = false;
         ++Changes;
     }
-    // Rows top up to bottom were written.
-    void TouchRows(int32_t top, int32_t bottom);
-    void ForgetChanges() { Changed.Clear(); }
+    // Rows top up to bottom were written, all of them or only columns left
+    // up to right.
+    void TouchRows(int32_t top, int32_t bottom) { TouchArea(top, bottom, 0, Width); }
+    void TouchArea(int32_t top, int32_t bottom, int32_t left, int32_t right);
+    void ForgetChanges() {
+        Changed.Clear();
+        ChangedLeft = ChangedRight = 0;
+    }
     bool RunsCurrent() const { return RunsBuilt && Stale.Empty(); }
     void BuildRuns() const;
 };
