@@ -1,29 +1,42 @@
-// A whole battle frame on the headless display, at 8 and 16 bits: the
-// background planes, the game logic, the scene with every unit slot of the
-// fullest start table on the screen (31 tanks, 21 towers, 7 howitzers, 41
-// items), the player's laser, snow, the HUD with its radar, the cursor and
-// the flip to the presenter. The floor is a memcpy of the bytes the frame
-// writes: the whole screen once for the planes, then the rectangle of every
-// picture drawn, clipped to the screen. Processor time, ratios at the end.
+// A whole battle frame on the headless display, at 8 and 16 bits, run by the
+// frame dispatcher as the program runs it: the background planes, the game
+// logic, the scene with every unit slot of the fullest start table on the
+// screen (31 tanks of the mission's four types, 21 towers, 7 howitzers, 41
+// items), the player's laser and the computer tanks' lasers, snow, the HUD
+// with its radar, the camera, the text, the cursor and the flip to the
+// presenter. The clock moves 16 ms a frame, as in a paced game, so towers
+// and tanks fire at their own rate.
+//
+// The floor is a memcpy of the bytes the frame writes: the whole screen once
+// for the planes, then the rectangle of every picture drawn, clipped to the
+// screen. Processor time, medians of interleaved repetitions, ratios at the
+// end. With HALVORN_BENCH_PARTS set, the parts of the frame are timed too.
 #include "battle/battle.h"
 #include "display/dd_service.h"
 #include "display/log.h"
+#include "display/map_layout.h"
+#include "display/resource_tables.h"
+#include "display/tables.h"
 #include "engine/engine.h"
 #include "platform/app.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
+#include "platform/png.h"
 #include "platform/present_headless.h"
 #include "platform/random.h"
+#include "ratios.h"
 #include "shell/frame.h"
 #include "tools/sampledata/sampledata.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -32,6 +45,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Mission 7: it snows, and its pictures hold four tank types and two kinds
+// of tower.
+constexpr uint8_t kLevel = 7;
+constexpr uint32_t kFrameMs = 16;
 
 // The sample data with its settings at the given depth.
 fs::path Data(int bpp) {
@@ -42,19 +60,32 @@ fs::path Data(int bpp) {
     std::stringstream text;
     text << std::ifstream(ini, std::ios::binary).rdbuf();
     std::string s = text.str();
-    if (size_t at = s.find("bpp=16"); at != std::string::npos) s.replace(at, 6, "bpp=" + std::to_string(bpp));
+    if (size_t at = s.find("bpp=16"); at != std::string::npos)
+        s.replace(at, 6, "bpp=" + std::to_string(bpp));
     std::ofstream(ini, std::ios::binary) << s;
     return d;
 }
 
 struct Battle {
     plat::Application app;
-    std::shared_ptr<plat::HeadlessPresenter> presenter = std::make_shared<plat::HeadlessPresenter>();
+    std::shared_ptr<plat::HeadlessPresenter> presenter =
+        std::make_shared<plat::HeadlessPresenter>();
+    plat::TestClock clock{500000};
+    plat::SeededRandom random{7};
     TDDService dd;
     std::unique_ptr<TDGameEngine> E = std::make_unique<TDGameEngine>();
     std::vector<TRect> drawn; // what the floor copies besides the screen
     int bpp = 16;
 };
+
+void Use(Battle& b) {
+    plat::SetPresenter(b.presenter);
+    plat::SetApp(&b.app);
+    plat::SetClock(&b.clock);
+    plat::SetRandomSource(&b.random);
+    SetDDService(&b.dd);
+    SetEngine(b.E.get());
+}
 
 void AddRect(Battle& b, const TRect& r) {
     const TRect c{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, 640),
@@ -62,18 +93,32 @@ void AddRect(Battle& b, const TRect& r) {
     if (c.Left < c.Right && c.Top < c.Bottom) b.drawn.push_back(c);
 }
 
-// Every unit slot filled and on the screen, on mission 7 so that it snows.
+// What keeps the battle the same from frame to frame: nobody dies, and the
+// player's laser stays on and charged, so every frame draws its beam and
+// deals its hits.
+void KeepGoing(TDGameEngine& E) {
+    TDPlayerTank& p = E.PlayerTanks[1];
+    p.Health = 100000;
+    p.Weapons[2].Counter = 50;
+    p.Weapons[2].ProjectileActive = true;
+    for (int k = 0; k < E.UnitsData.nt; ++k)
+        E.Tanks[k].Health = 1000;
+    for (int j = 0; j < E.UnitsData.ntow; ++j)
+        E.Towers[j].Health = 1000;
+    for (int h = 0; h < E.UnitsData.nm; ++h)
+        E.Artillery[h].Health = 1000;
+}
+
+// Every unit slot filled and on the screen around the player, who stands
+// still with the laser aimed into the crowd.
 void FillBattle(Battle& b) {
     TDGameEngine& E = *b.E;
+    E.Mission = kLevel;
     E.MissionLoaded = true;
-    E.MissionRunning = true;
-    E.Mission = 7;
-    E.ViewX = 600;
-    E.ViewY = 700;
-    E.PlaneDest[0] = {0, 0, 40, 480};
-    E.PlaneSource[0] = {600, 700, 640, 1180};
-    E.PlaneDest[1] = {40, 0, 640, 480};
-    E.PlaneSource[1] = {0, 700, 600, 1180};
+    E.SetScreen(Screen::Mission);
+    E.PlayerSelect = E.GameMenu = E.MultiplayerMenu = E.HostSetup = E.JoinSetup = E.Credits =
+        E.AuthorScreen = false;
+    SetViewPosition(E, 600, 700);
     E.PlayerHullSurface = 19;
     E.PlayerTurretSurface = 20;
     TDPlayerTank& p = E.PlayerTanks[1];
@@ -82,50 +127,61 @@ void FillBattle(Battle& b) {
     p.Init(E.ViewX, E.ViewY, -2);
     p.DamageTable = 1;
     p.Solid = true;
+    p.SetBlastRadii(25, 10);
     p.Lives = 3;
     p.Shells = 50;
     p.GiveWeapon(2, 50);
     p.CurrentWeapon = 2;
     p.SetSenseRadii(300, 200, 300);
+    E.CursorSprite().SetX(1060 - E.ViewX - 5);
+    E.CursorSprite().SetY(860 - E.ViewY - 5);
     E.UnitsData.nt = 31;
     E.UnitsData.ntow = 21;
     E.UnitsData.nm = 7;
     for (int k = 0; k < 31; ++k) {
         TDTank& t = E.Tanks[k];
         t.Init(E.ViewX + 40 + (k % 8) * 75, E.ViewY + 60 + (k / 8) * 100, E.ViewX, E.ViewY,
-               uint16_t(5 * k), uint8_t(1 + k % 2), true);
-        t.InitAI(100, AI_IDLE, 0);
+               uint16_t(5 * k), uint8_t(1 + k % 4), true);
+        t.InitAI(1000, AI_IDLE, 0);
         t.SetBlastRadii(25, 10);
         t.Solid = true;
     }
     for (int j = 0; j < 21; ++j) {
         TDTower& t = E.Towers[j];
         t.InitSprite(E.ViewX + 30 + (j % 7) * 90, E.ViewY + 40 + (j / 7) * 150, E.ViewX, E.ViewY,
-                     TOWER_GUN);
-        t.Init(100, 0, 0);
-        t.Lowered = j % 2 == 0;
+                     j % 3 == 2 ? TOWER_HEAVY : TOWER_GUN);
+        t.Body.SetTurnSpeed(100);
+        t.Init(1000, 0, 0);
     }
     for (int h = 0; h < 7; ++h) {
         TDArtillery& a = E.Artillery[h];
         a.InitSprite(E.ViewX + 60 + h * 85, E.ViewY + 420, E.ViewX, E.ViewY, TOWER_HOWITZER);
-        a.Init(100, 0, 0);
+        a.Init(1000, 0, 0);
     }
+    static constexpr uint8_t kKinds[] = {ITEM_HEALTH, ITEM_SHELLS, ITEM_WEAPON3_AMMO, ITEM_LIFE,
+                                         ITEM_WEAPON5_AMMO};
     for (int i = 0; i <= 40; ++i) {
         TDPowerUp& item = E.Items[i];
-        item.Place(E.ViewX + 10 + (i % 10) * 62, E.ViewY + 20 + (i / 10) * 110, E.ViewX, E.ViewY, 32,
-                   32, 5, 5);
-        item.SetKind(uint8_t(i % 2), 10);
+        item.Place(E.ViewX + 10 + (i % 10) * 62, E.ViewY + 20 + (i / 10) * 110, E.ViewX, E.ViewY,
+                   32, 32, 5, 5);
+        item.SetKind(kKinds[i % std::size(kKinds)], 10);
     }
-    // The floor's rectangles: every picture the scene and the HUD draw.
+}
+
+// The floor's rectangles: every picture the scene and the HUD draw, as the
+// units stand once the frames are under way.
+void TakeFloor(Battle& b) {
+    TDGameEngine& E = *b.E;
+    TDPlayerTank& p = E.PlayerTanks[1];
     AddRect(b, p.HullScreenRect());
     AddRect(b, p.TurretScreenRect());
-    for (int k = 0; k < 31; ++k) {
+    for (int k = 0; k < E.UnitsData.nt; ++k) {
         AddRect(b, E.Tanks[k].HullScreenRect());
         AddRect(b, E.Tanks[k].TurretScreenRect());
     }
-    for (int j = 0; j < 21; ++j)
+    for (int j = 0; j < E.UnitsData.ntow; ++j)
         AddRect(b, E.Towers[j].GetBodyScreenRect());
-    for (int h = 0; h < 7; ++h)
+    for (int h = 0; h < E.UnitsData.nm; ++h)
         AddRect(b, E.Artillery[h].GetBodyScreenRect());
     for (int i = 0; i <= 40; ++i)
         AddRect(b, E.Items[i].Sprite.GetBoundsRect());
@@ -133,9 +189,37 @@ void FillBattle(Battle& b) {
         AddRect(b, E.HudSprites[s].GetBoundsRect());
     for (int s = 1; s <= 20; ++s)
         AddRect(b, E.HudSprites[s].GetBoundsRect());
+    AddRect(b, E.CursorSprite().GetBoundsRect());
+}
+
+// One frame as the program's loop runs it: the dispatcher, then the
+// commands the frame posted (the units' sounds).
+void RunFrame(Battle& b) {
+    KeepGoing(*b.E);
+    b.E->RunFrame();
+    b.app.ProcessMessages();
+    b.clock.Advance(kFrameMs);
+}
+
+// With HALVORN_BENCH_CAPTURE=STEM, the frame the benchmark starts from is
+// written to STEM_16.png and STEM_8.png, to see what is measured.
+void Capture(Battle& b) {
+    const char* stem = std::getenv("HALVORN_BENCH_CAPTURE");
+    if (!stem) return;
+    std::vector<uint8_t> rgb;
+    int32_t w = 0, h = 0;
+    std::string error;
+    const std::string file = std::string(stem) + "_" + std::to_string(b.bpp) + ".png";
+    if (!b.presenter->LastFrameRGB(rgb, w, h) || !plat::WritePng(file, rgb.data(), w, h, error))
+        std::fprintf(stderr, "no capture %s: %s\n", file.c_str(), error.c_str());
 }
 
 Battle& MakeBattle(int bpp) {
+    static const bool tables = [] {
+        InitTrajectoryService();
+        return true;
+    }();
+    (void)tables;
     static std::map<int, std::unique_ptr<Battle>> battles;
     std::unique_ptr<Battle>& slot = battles[bpp];
     if (slot) return *slot;
@@ -146,53 +230,40 @@ Battle& MakeBattle(int bpp) {
     plat::SetProgramFolder(data);
     SetLogFolder(data.string());
     plat::SetMessageBoxesRecorded(true);
-    plat::SetPresenter(b.presenter);
-    plat::SetApp(&b.app);
-    SetDDService(&b.dd);
-    SetEngine(b.E.get());
-    b.E->Init(b.app.CreateWindowHandle([](plat::MSG&) {}), plat::ProgramFolder());
-    b.E->VideoRequested = false;
+    Use(b);
+    TDGameEngine& E = *b.E;
+    E.Init(b.app.CreateWindowHandle([](plat::MSG&) {}), plat::ProgramFolder());
+    E.VideoRequested = false;
+    b.app.ProcessMessages();
     b.dd.SetActive(true);
     b.dd.ClearMainResources();
-    b.dd.LoadMainResources("DATA\\GFX\\", 1);
-    b.dd.PrepareMainResources(1);
-    b.dd.LoadMapResources(b.dd.BasePath + "DATA\\GFX\\", 1);
-    b.dd.PrepareMapResources(1);
+    b.dd.LoadMainResources("DATA\\GFX\\", kLevel);
+    b.dd.PrepareMainResources(kLevel);
+    const uint8_t set = MapSetOfLevel(kLevel);
+    b.dd.LoadMapResources(b.dd.BasePath + "DATA\\GFX\\", set);
+    b.dd.PrepareMapResources(set);
+    if (!LoadLevelMap(E.Map, E.BaseDir, kLevel))
+        std::fprintf(stderr, "no map for level %d\n", kLevel);
     b.dd.FillPlanesWithGround();
+    b.dd.DrawMapObjects(E.Map, kLevel);
     FillBattle(b);
+    b.dd.FadeDone = true; // the mission has faded in
+    // Into the thick of it: towers up and turning, shells and lasers flying.
+    for (int i = 0; i < 200; ++i)
+        RunFrame(b);
+    Capture(b);
+    TakeFloor(b);
     return b;
-}
-
-void Use(Battle& b) {
-    plat::SetPresenter(b.presenter);
-    plat::SetApp(&b.app);
-    SetDDService(&b.dd);
-    SetEngine(b.E.get());
 }
 
 void Frame(benchmark::State& state, int bpp) {
     Battle& b = MakeBattle(bpp);
     Use(b);
-    TDGameEngine& E = *b.E;
-    TDDService& dd = b.dd;
-    plat::SeededRandom random(7);
-    plat::SetRandomSource(&random);
-    for (auto _ : state) {
-        // The laser on and charged, so that every frame draws its beam.
-        TDPlayerTank& p = E.PlayerTanks[1];
-        p.Weapons[2].Counter = 50;
-        p.Weapons[2].ProjectileActive = true;
-        DrawBackgroundPlanes(E);
-        ProcessGameLogic(E);
-        UpdateScreenPositions(E);
-        DrawScene(E);
-        DrawHud(E);
-        const TDSprite& cursor = E.CursorSprite();
-        dd.DrawResource(kCursorSurface, cursor.GetBoundsRect(), cursor.GetSourceRect(), 0);
-        dd.Flip();
-        b.app.ProcessMessages(); // the sounds the units posted
-    }
-    plat::SetRandomSource(nullptr);
+    for (auto _ : state)
+        RunFrame(b);
+    // Every frame must have been a battle frame, with the mission running.
+    if (!b.E->MissionRunning || b.E->GameOver || b.E->PlayerTanks[1].Health <= 0)
+        state.SkipWithError("the battle did not keep going");
 }
 
 void Floor(benchmark::State& state, int bpp) {
@@ -210,15 +281,56 @@ void Floor(benchmark::State& state, int bpp) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
+// The frame's parts, each timed on its own in the same frames, to say where
+// the time goes. Not one of the contenders: the dispatcher runs the same
+// steps between these clocks (and the cursor and the mission's script,
+// which take next to nothing).
+struct Part {
+    const char* Name;
+    void (*Run)(TDGameEngine& E);
 };
+constexpr Part kParts[] = {
+    {"planes", DrawBackgroundPlanes},
+    {"logic", ProcessGameLogic},
+    {"positions", UpdateScreenPositions},
+    {"scene", DrawScene},
+    {"hud", DrawHud},
+    // The frame again without its battlefield: input, camera, text, cursor,
+    // flip.
+    {"the rest",
+     [](TDGameEngine& E) {
+         E.MissionRunning = false;
+         E.RunFrame();
+         E.MissionRunning = true;
+     }},
+};
+
+double ProcessMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+void Parts(int bpp) {
+    Battle& b = MakeBattle(bpp);
+    Use(b);
+    constexpr int kFrames = 2000;
+    double total[std::size(kParts)] = {};
+    for (int f = 0; f < kFrames; ++f) {
+        KeepGoing(*b.E);
+        for (size_t i = 0; i < std::size(kParts); ++i) {
+            const double start = ProcessMicroseconds();
+            kParts[i].Run(*b.E);
+            total[i] += ProcessMicroseconds() - start;
+        }
+        b.app.ProcessMessages();
+        b.clock.Advance(kFrameMs);
+    }
+    std::printf("%2d bits, per frame:", bpp);
+    for (size_t i = 0; i < std::size(kParts); ++i)
+        std::printf("%s %s %.1f us", i ? "," : "", kParts[i].Name, total[i] / kFrames);
+    std::printf("\n");
+}
 
 } // namespace
 
@@ -230,29 +342,19 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Floor/memcpy/" + b).c_str(), Floor, bpp)
             ->Unit(benchmark::kMicrosecond);
     }
-    std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=9", only = "--benchmark_report_aggregates_only=true",
-                mix = "--benchmark_enable_random_interleaving=true";
-    if (argc == 1) {
-        args.push_back(reps.data());
-        args.push_back(only.data());
-        args.push_back(mix.data());
-    }
-    argc = static_cast<int>(args.size());
-    benchmark::Initialize(&argc, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nA battle frame with 31 tanks, 21 towers, 7 howitzers and 41 items on the screen\n");
+    bench::RatioReporter reporter;
+    bench::RunAll(argc, argv, reporter);
+    std::printf(
+        "\nA battle frame with 31 tanks, 21 towers, 7 howitzers and 41 items on the screen\n");
     for (int bpp : {8, 16}) {
         const std::string b = std::to_string(bpp);
-        auto t = [&](const std::string& name) {
-            auto it = reporter.times.find(name + "/" + b + "_median");
-            if (it == reporter.times.end()) it = reporter.times.find(name + "/" + b);
-            return it == reporter.times.end() ? 0.0 : it->second;
-        };
-        const double frame = t("BattleFrame"), floor = t("Floor/memcpy");
+        const double frame = reporter.Time("BattleFrame/" + b),
+                     floor = reporter.Time("Floor/memcpy/" + b);
         std::printf("%2d bits: frame %.1f us, floor %.1f us, frame/floor %.2f\n", bpp, frame, floor,
-                    floor > 0 ? frame / floor : 0.0);
+                    reporter.Ratio("BattleFrame/" + b, "Floor/memcpy/" + b));
     }
+    if (std::getenv("HALVORN_BENCH_PARTS"))
+        for (int bpp : {8, 16})
+            Parts(bpp);
     return 0;
 }
