@@ -36,11 +36,11 @@ HRESULT TDDService::ClearWithKey(const SurfacePtr& Buffer, uint32_t& ClearedWith
     if (!whole && Buffer->ChangedRows().Empty()) return Buffer->IsLost();
     // Each span of rows locked on its own, and only in the columns written
     // since, so the pixels around keep their keyed runs.
-    const int32_t left = whole ? 0 : std::clamp(Buffer->ChangedLeft(), 0, w);
-    const int32_t right = whole ? w : std::clamp(Buffer->ChangedRight(), left, w);
     HRESULT result = DD_OK;
-    auto clear = [&](int32_t top, int32_t bottom) {
+    auto clear = [&](int32_t top, int32_t bottom, RowSet::Columns columns) {
         bottom = std::min(bottom, h);
+        const int32_t left = std::clamp(columns.Left, 0, w);
+        const int32_t right = std::clamp(columns.Right, left, w);
         if (result != DD_OK || top >= bottom || left >= right) return;
         const TRect area{left, top, right, bottom};
         TDSurfaceLock lock(Buffer, DDLOCK_WAIT, &area);
@@ -59,9 +59,9 @@ HRESULT TDDService::ClearWithKey(const SurfacePtr& Buffer, uint32_t& ClearedWith
         }
     };
     if (whole)
-        clear(0, h);
+        clear(0, h, RowSet::Columns{0, w});
     else
-        Buffer->ChangedRows().ForEachSpan(h, clear);
+        Buffer->ChangedRows().ForEachBandSpan(h, clear);
     if (result != DD_OK) return result;
     ClearedWith = ClearImagesVersion;
     // Only what fits of the image was written: a larger buffer keeps its

@@ -141,11 +141,9 @@ class Surface {
     HRESULT Lock(const TRect* area, SurfaceLock& out, uint32_t flags);
     HRESULT Unlock();
     // The rows that may have been written since ForgetChanges (all of them
-    // for a new, restored or lost surface).
+    // for a new, restored or lost surface), with the columns they may have
+    // been written in.
     const RowSet& ChangedRows() const { return px_.Changed; }
-    // The columns those rows may have been written in: left up to right.
-    int32_t ChangedLeft() const { return px_.ChangedLeft; }
-    int32_t ChangedRight() const { return px_.ChangedRight; }
     void ForgetChanges() { px_.ForgetChanges(); }
     // A null key removes it.
     HRESULT SetColorKey(uint32_t flags, const ColorKey* key);

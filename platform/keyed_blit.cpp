@@ -332,6 +332,60 @@ template <int B> void CopyKeyedCompare(PixelStore& to, const PixelStore& from, c
     }
 }
 
+// Keyed copy of a narrow cell, at least eight bytes wide, by comparing with
+// the key: every vector of a row is stored whatever it holds, so no branch
+// stands between the rows and the loads of one row need not wait for the
+// row before, which matters as the cells of a sheet and the rows they land
+// on are seldom in the nearest cache.
+template <int B> void CopyKeyedNarrow(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
+#if defined(__SSE2__)
+    using P = std::conditional_t<B == 1, uint8_t, uint16_t>;
+    constexpr int32_t kLanes = 16 / B;
+    const int32_t sx0 = p.src.Left + (p.clip.Left - p.dst.Left);
+    const int32_t n = p.clip.Width();
+    const P lo = static_cast<P>(from.Key.LowValue), span = static_cast<P>(from.Key.HighValue - lo);
+    const __m128i vlo = B == 1 ? _mm_set1_epi8(static_cast<char>(lo)) : _mm_set1_epi16(static_cast<short>(lo));
+    const __m128i vspan = B == 1 ? _mm_set1_epi8(static_cast<char>(span)) : _mm_set1_epi16(static_cast<short>(span));
+    const __m128i zero = _mm_setzero_si128();
+    auto over = [&](__m128i v, __m128i old) {
+        const __m128i off = B == 1 ? _mm_sub_epi8(v, vlo) : _mm_sub_epi16(v, vlo);
+        const __m128i clear = B == 1 ? _mm_cmpeq_epi8(_mm_subs_epu8(off, vspan), zero)
+                                     : _mm_cmpeq_epi16(_mm_subs_epu16(off, vspan), zero);
+        return _mm_or_si128(_mm_and_si128(clear, old), _mm_andnot_si128(clear, v));
+    };
+    const size_t dPitch = static_cast<size_t>(to.Pitch), sPitch = static_cast<size_t>(from.Pitch);
+    uint8_t* dRow = to.Bytes.data() + static_cast<size_t>(p.clip.Top) * dPitch + static_cast<size_t>(p.clip.Left) * B;
+    const uint8_t* sRow = from.Bytes.data() +
+                          static_cast<size_t>(p.src.Top + (p.clip.Top - p.dst.Top)) * sPitch +
+                          static_cast<size_t>(sx0) * B;
+    for (int32_t y = p.clip.Top; y < p.clip.Bottom; ++y, dRow += dPitch, sRow += sPitch) {
+        if (n >= kLanes) {
+            // The last vector ends at the row's end; it is worked out before
+            // the stores it overlaps, whose lanes it leaves as they do.
+            const size_t last = static_cast<size_t>(n - kLanes) * B;
+            const __m128i lr = over(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sRow + last)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(dRow + last)));
+            for (size_t x = 0; x < last; x += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dRow + x),
+                                 over(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sRow + x)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(dRow + x))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dRow + last), lr);
+        } else {
+            // Two halves that meet or overlap.
+            const size_t second = static_cast<size_t>(n) * B - 8;
+            const __m128i r0 = over(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sRow)),
+                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dRow)));
+            const __m128i r1 = over(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sRow + second)),
+                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dRow + second)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dRow), r0);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dRow + second), r1);
+        }
+    }
+#else
+    CopyKeyedCompare<B>(to, from, p);
+#endif
+}
+
 } // namespace
 
 // A stretched copy: the source rectangle at the destination's size, as the
@@ -435,7 +489,7 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
     // as for any blit, for the wider ones.
     if (!stretched && static_cast<int64_t>(p.clip.Width()) * bpp <= kNarrowCell &&
         p.clip.Width() * bpp >= 8 && from.Key.LowValue <= from.Key.HighValue) {
-        bpp == 1 ? CopyKeyedCompare<1>(to, from, p) : CopyKeyedCompare<2>(to, from, p);
+        bpp == 1 ? CopyKeyedNarrow<1>(to, from, p) : CopyKeyedNarrow<2>(to, from, p);
         return;
     }
     if (!stretched) {
@@ -454,8 +508,6 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
         // built are compared, the runs holding left and right of them.
         const int32_t shift = p.src.Top - p.dst.Top;
         const int64_t toDst = int64_t{p.dst.Left} - p.src.Left;
-        const auto staleLeft = static_cast<int32_t>(std::clamp<int64_t>(from.StaleLeft + toDst, p.clip.Left, p.clip.Right));
-        const auto staleRight = static_cast<int32_t>(std::clamp<int64_t>(from.StaleRight + toDst, staleLeft, p.clip.Right));
         for (int32_t y = p.clip.Top; y < p.clip.Bottom;) {
             const bool stale = from.Stale.Contains(y + shift);
             int32_t end = y + 1;
@@ -466,16 +518,28 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
             q.clip.Bottom = end;
             if (!stale) {
                 copy(q, false);
-            } else {
-                auto part = [&](int32_t left, int32_t right, bool compare) {
-                    if (left >= right) return;
-                    q.clip.Left = left;
-                    q.clip.Right = right;
+                y = end;
+                continue;
+            }
+            // Band by band of the source's rows, each with its columns.
+            for (int32_t a = y; a < end;) {
+                const int32_t sy = a + shift;
+                const int32_t b = std::min(end, a + (RowSet::kBand - sy % RowSet::kBand));
+                const RowSet::Columns c = from.Stale.ColumnsAt(sy);
+                const auto left = static_cast<int32_t>(std::clamp<int64_t>(c.Left + toDst, p.clip.Left, p.clip.Right));
+                const auto right = static_cast<int32_t>(std::clamp<int64_t>(c.Right + toDst, left, p.clip.Right));
+                q.clip.Top = a;
+                q.clip.Bottom = b;
+                auto part = [&](int32_t l, int32_t r, bool compare) {
+                    if (l >= r) return;
+                    q.clip.Left = l;
+                    q.clip.Right = r;
                     copy(q, compare);
                 };
-                part(p.clip.Left, staleLeft, false);
-                part(staleLeft, staleRight, true);
-                part(staleRight, p.clip.Right, false);
+                part(p.clip.Left, left, false);
+                part(left, right, true);
+                part(right, p.clip.Right, false);
+                a = b;
             }
             y = end;
         }
@@ -650,12 +714,20 @@ void SpliceRows(const PixelStore& px, int32_t y0, int32_t y1, const RowRuns& row
 
 } // namespace
 
-void RowSet::Add(int32_t top, int32_t bottom) {
+void RowSet::Add(int32_t top, int32_t bottom, int32_t left, int32_t right) {
     for (int32_t y = top; y < bottom;) {
         const int32_t end = std::min(bottom, (y / 64 + 1) * 64);
         const int32_t n = end - y;
         const uint64_t bits = n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1) << (y % 64);
-        bits_[static_cast<size_t>(y) / 64] |= bits;
+        const size_t band = static_cast<size_t>(y) / 64;
+        Columns& c = columns_[band];
+        if (bits_[band] == 0) {
+            c = Columns{left, right};
+        } else {
+            c.Left = std::min(c.Left, left);
+            c.Right = std::max(c.Right, right);
+        }
+        bits_[band] |= bits;
         y = end;
     }
     any_ = any_ || top < bottom;
@@ -663,6 +735,7 @@ void RowSet::Add(int32_t top, int32_t bottom) {
 
 void RowSet::AddAll() {
     std::fill(bits_.begin(), bits_.end(), ~uint64_t{0});
+    std::fill(columns_.begin(), columns_.end(), Columns{0, INT32_MAX});
     any_ = !bits_.empty();
 }
 
@@ -678,36 +751,16 @@ void PixelStore::Resize(int32_t width, int32_t height, int32_t bpp) {
     Touch();
 }
 
-namespace {
-
-// Widens the columns left..right (none when left >= right) to take in a..b.
-void Widen(int32_t& left, int32_t& right, int32_t a, int32_t b) {
-    if (left >= right) {
-        left = a;
-        right = b;
-    } else {
-        left = std::min(left, a);
-        right = std::max(right, b);
-    }
-}
-
-} // namespace
-
 void PixelStore::TouchArea(int32_t top, int32_t bottom, int32_t left, int32_t right) {
     top = std::max(top, 0);
     bottom = std::min(bottom, Height);
     left = std::max(left, 0);
     right = std::min(right, Width);
     if (top >= bottom || left >= right) return;
-    Widen(ChangedLeft, ChangedRight, left, right);
-    Changed.Add(top, bottom);
+    Changed.Add(top, bottom, left, right);
     BlitsSinceWrite = 0;
     ++Changes;
-    if (RunsBuilt) {
-        if (Stale.Empty()) StaleLeft = StaleRight = 0;
-        Widen(StaleLeft, StaleRight, left, right);
-        Stale.Add(top, bottom);
-    }
+    if (RunsBuilt) Stale.Add(top, bottom, left, right);
 }
 
 void PixelStore::BuildRuns() const {
