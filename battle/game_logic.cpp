@@ -149,8 +149,11 @@ void GunTowers(TDGameEngine& E, const TDFrameSnapshot& S) {
         if (E.Mission == 4) {
             // Once the mission's first event is over, its last two towers
             // hold on at one hit point; a level with fewer has no such pair.
+            // The hold lifts once a hit has taken that point, or the towers
+            // the mission asks for could never fall after the guards came.
             const bool lastTwo = ntow >= 2 && j >= ntow - 2;
-            if (lastTwo && E.MissionEvents[1].Done2 && !tower.Destroyed) tower.Health = 1;
+            if (lastTwo && E.MissionEvents[1].Done2 && !tower.Destroyed && tower.Health > 0)
+                tower.Health = 1;
             tower.Update(S.Player.X, S.Player.Y, vx, vy);
         } else if (E.Mission >= 1 && E.Mission <= 10) {
             tower.Update(target.X, target.Y, vx, vy);

@@ -1,17 +1,18 @@
 // A whole battle frame on the headless display, at 8 and 16 bits, run by the
 // frame dispatcher as the program runs it: the background planes, the game
-// logic, the scene with every unit slot of the fullest start table on the
-// screen (31 tanks of the mission's four types, 21 towers, 7 howitzers, 41
-// items), the player's laser and the computer tanks' lasers, snow, the HUD
-// with its radar, the camera, the text, the cursor and the flip to the
-// presenter. The clock moves 16 ms a frame, as in a paced game, so towers
-// and tanks fire at their own rate.
+// logic, the scene, the HUD with its radar, the camera, the text, the cursor
+// and the flip to the presenter. On the screen: a start table with every
+// slot filled (31 tanks of the mission's four types, 21 towers, 7
+// howitzers), built by the level set-up, and 41 items; the player's laser,
+// the computer tanks' lasers and snow. The clock moves 16 ms a frame, as in
+// a paced game, so towers and tanks fire at their own rate.
 //
 // The floor is a memcpy of the bytes the frame writes: the whole screen once
 // for the planes, then the rectangle of every picture drawn, clipped to the
 // screen. Processor time, medians of interleaved repetitions, ratios at the
 // end. With HALVORN_BENCH_PARTS set, the parts of the frame are timed too.
 #include "battle/battle.h"
+#include "battle/level_setup.h"
 #include "display/dd_service.h"
 #include "display/log.h"
 #include "display/map_layout.h"
@@ -74,7 +75,8 @@ struct Battle {
     plat::SeededRandom random{7};
     TDDService dd;
     std::unique_ptr<TDGameEngine> E = std::make_unique<TDGameEngine>();
-    std::vector<TRect> drawn; // what the floor copies besides the screen
+    std::vector<TRect> drawn;    // what the floor copies besides the screen
+    std::vector<int32_t> health; // of each computer unit, as set up
     int bpp = 16;
 };
 
@@ -96,21 +98,24 @@ void AddRect(Battle& b, const TRect& r) {
 // What keeps the battle the same from frame to frame: nobody dies, and the
 // player's laser stays on and charged, so every frame draws its beam and
 // deals its hits.
-void KeepGoing(TDGameEngine& E) {
+void KeepGoing(Battle& b) {
+    TDGameEngine& E = *b.E;
     TDPlayerTank& p = E.PlayerTanks[1];
     p.Health = 100000;
     p.Weapons[2].Counter = 50;
     p.Weapons[2].ProjectileActive = true;
+    size_t n = 0;
     for (int k = 0; k < E.UnitsData.nt; ++k)
-        E.Tanks[k].Health = 1000;
+        E.Tanks[k].Health = b.health[n++];
     for (int j = 0; j < E.UnitsData.ntow; ++j)
-        E.Towers[j].Health = 1000;
+        E.Towers[j].Health = b.health[n++];
     for (int h = 0; h < E.UnitsData.nm; ++h)
-        E.Artillery[h].Health = 1000;
+        E.Artillery[h].Health = b.health[n++];
 }
 
-// Every unit slot filled and on the screen around the player, who stands
-// still with the laser aimed into the crowd.
+// Every slot of the start table filled and on the screen around the player,
+// the units built by the level set-up; the player stands still with the
+// laser aimed into the crowd.
 void FillBattle(Battle& b) {
     TDGameEngine& E = *b.E;
     E.Mission = kLevel;
@@ -135,29 +140,38 @@ void FillBattle(Battle& b) {
     p.SetSenseRadii(300, 200, 300);
     E.CursorSprite().SetX(1060 - E.ViewX - 5);
     E.CursorSprite().SetY(860 - E.ViewY - 5);
-    E.UnitsData.nt = 31;
-    E.UnitsData.ntow = 21;
-    E.UnitsData.nm = 7;
-    for (int k = 0; k < 31; ++k) {
-        TDTank& t = E.Tanks[k];
-        t.Init(E.ViewX + 40 + (k % 8) * 75, E.ViewY + 60 + (k / 8) * 100, E.ViewX, E.ViewY,
-               uint16_t(5 * k), uint8_t(1 + k % 4), true);
-        t.InitAI(1000, AI_IDLE, 0);
-        t.SetBlastRadii(25, 10);
-        t.Solid = true;
+
+    TDUnitsData& D = E.UnitsData;
+    D = TDUnitsData{};
+    D.nt = TDUnitsData::kMaxTanks;
+    D.ntow = TDUnitsData::kMaxTowers;
+    D.nm = TDUnitsData::kMaxArtillery;
+    for (int k = 0; k < D.nt; ++k) {
+        TDTankStart& t = D.TankStarts[k];
+        t.X = E.ViewX + 40 + (k % 8) * 75;
+        t.Y = E.ViewY + 60 + (k / 8) * 100;
+        t.AIKind = AI_IDLE;
+        t.Model = uint8_t(1 + k % 4); // the mission's four tank types
+        t.Route[1] = {-1, -1};
     }
-    for (int j = 0; j < 21; ++j) {
-        TDTower& t = E.Towers[j];
-        t.InitSprite(E.ViewX + 30 + (j % 7) * 90, E.ViewY + 40 + (j / 7) * 150, E.ViewX, E.ViewY,
-                     j % 3 == 2 ? TOWER_HEAVY : TOWER_GUN);
-        t.Body.SetTurnSpeed(100);
-        t.Init(1000, 0, 0);
+    for (int j = 0; j < D.ntow; ++j) {
+        TDTowerStart& t = D.TowerStarts[j];
+        t.X = E.ViewX + 30 + (j % 7) * 90;
+        t.Y = E.ViewY + 40 + (j / 7) * 150;
+        t.Kind = j % 3 == 2 ? TOWER_HEAVY : TOWER_GUN;
     }
-    for (int h = 0; h < 7; ++h) {
-        TDArtillery& a = E.Artillery[h];
-        a.InitSprite(E.ViewX + 60 + h * 85, E.ViewY + 420, E.ViewX, E.ViewY, TOWER_HOWITZER);
-        a.Init(1000, 0, 0);
+    for (int h = 0; h < D.nm; ++h) {
+        D.ArtilleryStarts[h].X = E.ViewX + 60 + h * 85;
+        D.ArtilleryStarts[h].Y = E.ViewY + 420;
     }
+    InitEnemies(E);
+    for (int k = 0; k < D.nt; ++k)
+        b.health.push_back(E.Tanks[k].Health);
+    for (int j = 0; j < D.ntow; ++j)
+        b.health.push_back(E.Towers[j].Health);
+    for (int h = 0; h < D.nm; ++h)
+        b.health.push_back(E.Artillery[h].Health);
+
     static constexpr uint8_t kKinds[] = {ITEM_HEALTH, ITEM_SHELLS, ITEM_WEAPON3_AMMO, ITEM_LIFE,
                                          ITEM_WEAPON5_AMMO};
     for (int i = 0; i <= 40; ++i) {
@@ -195,7 +209,7 @@ void TakeFloor(Battle& b) {
 // One frame as the program's loop runs it: the dispatcher, then the
 // commands the frame posted (the units' sounds).
 void RunFrame(Battle& b) {
-    KeepGoing(*b.E);
+    KeepGoing(b);
     b.E->RunFrame();
     b.app.ProcessMessages();
     b.clock.Advance(kFrameMs);
@@ -317,7 +331,7 @@ void Parts(int bpp) {
     constexpr int kFrames = 2000;
     double total[std::size(kParts)] = {};
     for (int f = 0; f < kFrames; ++f) {
-        KeepGoing(*b.E);
+        KeepGoing(b);
         for (size_t i = 0; i < std::size(kParts); ++i) {
             const double start = ProcessMicroseconds();
             kParts[i].Run(*b.E);

@@ -1,6 +1,7 @@
 // The game logic's smaller rules: whom the enemy aims at, the howitzer-seen
 // latch, mission 4's last towers, the frame's tank shapes, the kill drop's
 // one frame, and which items and mines animate.
+#include "objects/damage.h"
 #include "tests/battle/logic_fixture.h"
 
 #include <string>
@@ -123,6 +124,15 @@ TEST_F(LogicBattle, Mission4HoldsTheLastTwoTowersAtOnePoint) {
     EXPECT_EQ(E.Towers[0].Health, 5000);
     EXPECT_EQ(E.Towers[1].Health, 1);
     EXPECT_EQ(E.Towers[2].Health, 1);
+    // The point held is the last: a hit that takes it destroys the tower.
+    TDTower& held = E.Towers[2];
+    held.Lowered = false;
+    held.TakeHit(held.Body.X, held.Body.Y, WEAPON_SHELL);
+    Frame();
+    EXPECT_FALSE(held.Alive);
+    EXPECT_TRUE(E.Towers[1].Alive);
+    for (int f = 0; f < 400 && !held.Destroyed; ++f) Frame();
+    EXPECT_TRUE(held.Destroyed);
 
     E.UnitsData.ntow = 1;
     E.Towers[0].Health = 5000;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,8 +130,8 @@ protected:
                 continue;
             }
             // Angles run clockwise from up, in steps of 5 degrees.
-            const double want = std::fmod(std::atan2(dx, -dy) * 180 / M_PI + 360, 360);
-            double turn = std::fmod(want - Player().Hull.GetAngle() + 540, 360) - 180;
+            const double want = std::fmod(std::atan2(dx, -dy) * 180 / std::numbers::pi + 360, 360);
+            const double turn = std::fmod(want - Player().Hull.GetAngle() + 540, 360) - 180;
             Hold(kKeyRight, turn > 3);
             Hold(kKeyLeft, turn < -3);
             Hold(kKeyUp, std::abs(turn) < 30);
@@ -154,16 +155,27 @@ protected:
     // main gun's shell has burst (its impact dealt in that frame), at most
     // Limit frames. The point must be on the screen. True when it burst.
     bool ShootAt(TPoint At, int Limit = 400) {
-        const int32_t sx = At.X - E.ViewX - 5, sy = At.Y - E.ViewY - 5;
-        if (sx < 1 || sx > 630 || sy < 1 || sy > 470) return false;
-        E.CursorX = sx;
-        E.CursorY = sy;
+        return ShootAt([At] { return At; }, Limit);
+    }
+    // The same with the mouse kept on a moving point until the gun fires.
+    bool ShootAt(const std::function<TPoint()>& Target, int Limit = 400) {
+        auto aim = [&] {
+            const TPoint at = Target();
+            const int32_t sx = at.X - E.ViewX - 5, sy = at.Y - E.ViewY - 5;
+            if (sx < 1 || sx > 630 || sy < 1 || sy > 470) return false;
+            E.CursorX = sx;
+            E.CursorY = sy;
+            return true;
+        };
+        if (!aim()) return false;
         input.MouseButtonEvent(0, true);
         bool burst = false;
+        const uint16_t shells = Player().Shells;
         for (int f = 0; f < Limit && !burst; ++f) {
+            if (Player().Shells == shells && !aim()) break;
             Frame();
             burst = Player().BlastRunning;
-            if (burst) input.MouseButtonEvent(0, false);
+            if (Player().Shells != shells) input.MouseButtonEvent(0, false);
         }
         input.MouseButtonEvent(0, false);
         // The burst's frame dealt the hit; the next one ends the blast.
@@ -193,9 +205,28 @@ protected:
         for (int tries = 0; tries < 6 && !E.Tanks[K].Destroyed; ++tries) {
             if (!DriveTo(TankAt(K), Range, 1500)) continue;
             if (!E.Tanks[K].Alive) break;
-            ShootAt(TankAt(K));
+            // Too close for the gun to swing onto it: back off a little.
+            const TPoint t = TankAt(K), p = PlayerAt();
+            if (std::abs(t.X - p.X) < 110 && std::abs(t.Y - p.Y) < 110) {
+                Hold(kKeyDown, true);
+                Frames(30);
+                Hold(kKeyDown, false);
+            }
+            ShootAt([this, K] { return TankAt(K); });
         }
         return FramesUntil(TankGone(K), 600);
+    }
+
+    // Drives up to gun tower J and shoots it while it stands raised (a
+    // lowered tower takes no hit) until its ruin is left.
+    bool DestroyTower(int32_t J, int32_t Range = 180) {
+        if (!DriveTo(TowerAt(J), Range)) return false;
+        for (int s = 0; s < 4 && !E.Towers[J].Destroyed; ++s) {
+            if (!FramesUntil([&] { return !E.Towers[J].Lowered; }, 600)) return false;
+            if (!ShootAt(TowerAt(J))) return false;
+            FramesUntil(TowerGone(J), 300);
+        }
+        return E.Towers[J].Destroyed;
     }
 
     // Computer unit destruction as the script reads it.
@@ -343,6 +374,22 @@ private:
             seen.Results = true;
             journal.push_back("results");
         }
+    }
+};
+
+// For tests that go on from mission 1's win: the results, NEXT, the level
+// select.
+class CampaignAfterWins : public CampaignPlay {
+protected:
+    // Plays the loaded mission 1 to its win, as its own test does; true when
+    // every howitzer fell.
+    bool WinMission1() {
+        return Destroy(HowitzerAt(6), HowitzerGone(6)) &&
+               Destroy(HowitzerAt(5), HowitzerGone(5)) &&
+               Destroy(HowitzerAt(3), HowitzerGone(3)) && Destroy(TowerAt(1), TowerGone(1)) &&
+               Destroy(HowitzerAt(2), HowitzerGone(2)) && DriveVia({{1200, 900}, {800, 900}}) &&
+               Destroy(HowitzerAt(4), HowitzerGone(4)) &&
+               Destroy(HowitzerAt(0), HowitzerGone(0)) && Destroy(HowitzerAt(1), HowitzerGone(1));
     }
 };
 

@@ -3,6 +3,7 @@
 // the sample data the first mission loads; without its start table the
 // player is told which file is missing and finds the main menu again.
 #include "platform/png.h"
+#include "tests/e2e/menu_points.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/input_script.h"
 
@@ -17,21 +18,7 @@ namespace fs = std::filesystem;
 using testing_support::InputScript;
 using testing_support::TempDir;
 
-struct Point {
-    int x, y;
-};
-constexpr Point Even(int x, int y) {
-    return {x & ~1, y & ~1};
-}
-constexpr Point WideButton(int x, int y) {
-    return Even(x + 79, y + 25);
-}
-constexpr Point NameBox1 = Even(250, 180);
-constexpr Point Novice = WideButton(247, 195);
-constexpr Point GameButton = WideButton(247, 195);
-constexpr Point NewButton = WideButton(247, 195);
-constexpr Point QuitButton = WideButton(247, 295);
-constexpr Point YesButton = Even(260 + 23, 175 + 25);
+using namespace menu_points;
 constexpr Point Parked = {600, 20};
 constexpr int VK_ESCAPE = 27, VK_RETURN = 13;
 
