@@ -146,13 +146,18 @@ bool TDDService::DrawResourceAlpha(uint8_t N, const TRect& Dst, const TRect& Src
     const int64_t sw = Src.Right - Src.Left, sh = Src.Bottom - Src.Top;
     const int64_t dw = int64_t{Dst.Right} - Dst.Left, dh = int64_t{Dst.Bottom} - Dst.Top;
     const TDBlend565 mix(static_cast<uint8_t>(Alpha));
+    const int32_t pct = std::min<int32_t>(static_cast<uint8_t>(Alpha), 100);
     for (int32_t Y = clip.Top; Y < clip.Bottom; ++Y) {
         const int64_t y = Src.Top + (Y - int64_t{Dst.Top}) * sh / dh;
         const auto* from =
             reinterpret_cast<const uint16_t*>(src.bits() + static_cast<size_t>(y) * src.pitch());
         auto* to = reinterpret_cast<uint16_t*>(back.bits() +
                                                static_cast<size_t>(Y - clip.Top) * back.pitch());
-        for (int32_t X = clip.Left; X < clip.Right; ++X) {
+        int32_t X = clip.Left;
+        if (sw == dw)
+            X += MixRow565(to, from + (Src.Left + (X - int64_t{Dst.Left})), clip.Right - clip.Left,
+                           pct, 0xF81F, key);
+        for (; X < clip.Right; ++X) {
             const int64_t x = sw == dw ? Src.Left + (X - int64_t{Dst.Left})
                                        : Src.Left + (X - int64_t{Dst.Left}) * sw / dw;
             const uint16_t word = from[x];

@@ -787,4 +787,53 @@ void PixelStore::BuildRuns() const {
     Stale.Clear();
 }
 
+int32_t MixRow565(uint16_t* dst, const uint16_t* src, int32_t n, int32_t pct, uint16_t skip,
+                  ColorKey key) {
+#if defined(__SSE2__)
+    const __m128i vpct = _mm_set1_epi16(static_cast<short>(pct));
+    const __m128i bias = _mm_set1_epi16(6400), hundred = _mm_set1_epi16(100);
+    const __m128i recip = _mm_set1_epi16(5243), fifty = _mm_set1_epi16(50);
+    const __m128i one = _mm_set1_epi16(1), m5 = _mm_set1_epi16(31), m6 = _mm_set1_epi16(63);
+    const __m128i vskip = _mm_set1_epi16(static_cast<short>(skip));
+    const __m128i lo = _mm_set1_epi16(static_cast<short>(key.LowValue));
+    const __m128i span = _mm_set1_epi16(static_cast<short>(key.HighValue - key.LowValue));
+    const bool keyed = key.LowValue <= key.HighValue;
+    // The channel background b plus the rounded share of (c - b) * pct / 100.
+    // With u = (c - b) * pct + 6400, never negative, floor(u / 100) is
+    // (u * 5243) >> 19 for every u the channels give, and u's remainder
+    // decides the rounding: above 50 up, at 50 to the even one.
+    auto channel = [&](__m128i c, __m128i b) {
+        const __m128i u = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(c, b), vpct), bias);
+        const __m128i f = _mm_srli_epi16(_mm_mulhi_epu16(u, recip), 3);
+        const __m128i r = _mm_sub_epi16(u, _mm_mullo_epi16(f, hundred));
+        const __m128i up = _mm_or_si128(_mm_cmpgt_epi16(r, fifty),
+                                        _mm_and_si128(_mm_cmpeq_epi16(r, fifty),
+                                                      _mm_cmpeq_epi16(_mm_and_si128(f, one), one)));
+        // f counts from 64 below the share; up is all ones (-1) to round up.
+        return _mm_sub_epi16(_mm_add_epi16(b, _mm_sub_epi16(f, _mm_set1_epi16(64))), up);
+    };
+    int32_t x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i red = channel(_mm_srli_epi16(c, 11), _mm_srli_epi16(b, 11));
+        const __m128i green = channel(_mm_and_si128(_mm_srli_epi16(c, 5), m6), _mm_and_si128(_mm_srli_epi16(b, 5), m6));
+        const __m128i blue = channel(_mm_and_si128(c, m5), _mm_and_si128(b, m5));
+        __m128i mixed = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(red, 11), _mm_slli_epi16(green, 5)), blue);
+        const __m128i taken = _mm_cmpeq_epi16(c, vskip);
+        mixed = _mm_or_si128(_mm_and_si128(taken, c), _mm_andnot_si128(taken, mixed));
+        // Kept where the result lies in the key: mixed - lo, wrapping, at most the span.
+        const __m128i keep = keyed ? _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(mixed, lo), span),
+                                                     _mm_setzero_si128())
+                                   : _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                         _mm_or_si128(_mm_and_si128(keep, b), _mm_andnot_si128(keep, mixed)));
+    }
+    return x;
+#else
+    (void)dst, (void)src, (void)n, (void)pct, (void)skip, (void)key;
+    return 0;
+#endif
+}
+
 } // namespace plat

@@ -182,6 +182,15 @@ struct BlitPlan {
     TRect clip; // the part of dst that is drawn
 };
 
+// Mixes a row of RGB565 pixels over another at pct percent (0 to 100): each
+// channel moves from the destination's toward the source's by the share
+// rounded half to even. A source pixel of value `skip` is not mixed but taken
+// as it is, and a result inside `key` leaves the destination's pixel. Works
+// eight pixels at a time where the processor has vectors and gives back how
+// many it did, from the start; the caller mixes the rest.
+int32_t MixRow565(uint16_t* dst, const uint16_t* src, int32_t n, int32_t pct, uint16_t skip,
+                  ColorKey key);
+
 // Both stores have the same depth; the plan's rectangles lie inside them.
 void CopyPlain(PixelStore& to, const PixelStore& from, const BlitPlan& p);
 // Needs the source's key; builds what is stale of its runs first.
