@@ -53,54 +53,46 @@ uint8_t TankTypeFor(uint8_t Mission, uint8_t Model) {
     }
 }
 
-// The behaviour, health and arms of a computer tank by its type.
+// The behaviour, health and arms of a computer tank by its type, 1..8.
+struct TDComputerArms {
+    int32_t Health;
+    int32_t MoveSpeed;     // 0: the tank's own; a fast one also sees less far
+    int32_t Ammo[3];       // weapons 2, 3 and 4; 0 gives nothing
+    int32_t Selected;      // 0: none
+    int32_t Reload2;       // 0: the weapon's own
+    int32_t Reload4;       // 0: the weapon's own
+    int32_t MainGunReload; // 0: the tank's own
+};
+
+// clang-format off
+constexpr TDComputerArms kComputerArms[9] = {
+    {},
+    {60,    85,  {0, 0, 0},       0, 0,     0,    0},
+    {150,   0,   {0, 0, 0},       0, 0,     0,    0},
+    {300,   0,   {50, 0, 0},      2, 10000, 0,    0},
+    {1000,  0,   {50, 1000, 0},   2, 10000, 0,    0},
+    {1100,  0,   {50, 1000, 20},  4, 7000,  8000, 0},
+    {10000, 0,   {50, 1000, 20},  4, 8000,  8000, 0},
+    {1300,  0,   {50, 1000, 0},   2, 8000,  0,    0},
+    {50,    100, {0, 0, 0},       0, 0,     0,    100},
+};
+// clang-format on
+
 void ArmComputerTank(TDTank& T, uint8_t AIKind, uint8_t Difficulty) {
-    auto ai = [&](int32_t Health) { T.InitAI(Health, AIKind, Difficulty); };
-    switch (T.GetType()) {
-    case 1:
-        ai(60);
-        T.SetMoveSpeed(85);
+    const uint8_t type = T.GetType();
+    if (type < 1 || type > 8) return;
+    const TDComputerArms& a = kComputerArms[type];
+    T.InitAI(a.Health, AIKind, Difficulty);
+    if (a.MoveSpeed != 0) {
+        T.SetMoveSpeed(a.MoveSpeed);
         T.SetSenseRadii(250, 200, 0);
-        break;
-    case 2: ai(150); break;
-    case 3:
-        ai(300);
-        T.GiveWeapon(2, 50);
-        T.SelectWeapon(2);
-        T.SetWeaponReload(2, 10000);
-        break;
-    case 4:
-        ai(1000);
-        T.GiveWeapon(2, 50);
-        T.GiveWeapon(3, 1000);
-        T.SelectWeapon(2);
-        T.SetWeaponReload(2, 10000);
-        break;
-    case 5:
-    case 6:
-        ai(T.GetType() == 5 ? 1100 : 10000);
-        T.GiveWeapon(2, 50);
-        T.GiveWeapon(3, 1000);
-        T.GiveWeapon(4, 20);
-        T.SelectWeapon(4);
-        T.SetWeaponReload(2, T.GetType() == 5 ? 7000 : 8000);
-        T.SetWeaponReload(4, 8000);
-        break;
-    case 7:
-        ai(1300);
-        T.GiveWeapon(2, 50);
-        T.GiveWeapon(3, 1000);
-        T.SelectWeapon(2);
-        T.SetWeaponReload(2, 8000);
-        break;
-    case 8:
-        ai(50);
-        T.SetMoveSpeed(100);
-        T.SetSenseRadii(250, 200, 0);
-        T.MainGunReload = 100;
-        break;
-    default: break;
     }
+    for (int32_t w = 2; w <= 4; ++w)
+        if (a.Ammo[w - 2] != 0) T.GiveWeapon(w, a.Ammo[w - 2]);
+    if (a.Selected != 0) T.SelectWeapon(a.Selected);
+    if (a.Reload2 != 0) T.SetWeaponReload(2, a.Reload2);
+    if (a.Reload4 != 0) T.SetWeaponReload(4, a.Reload4);
+    if (a.MainGunReload != 0) T.MainGunReload = a.MainGunReload;
 }
 
 void InitTanks(TDGameEngine& E) {
@@ -233,22 +225,17 @@ TDQuad BodyQuad(const TDGameObjectPart& Body, int32_t CamX, int32_t CamY) {
 void BuildUnitQuads(TDGameEngine& E) {
     const TDUnitsData& D = E.UnitsData;
     TDUnitShapes& S = E.UnitShapes;
-    if (D.ntow != 0) {
-        S.TowerCount = D.ntow;
-        for (int32_t i = 0; i < D.ntow; ++i) {
-            const TDGameObjectPart& body = E.Towers[i].Body;
-            S.TowerQuads[i] = BodyQuad(body, E.ViewX, E.ViewY);
-            S.TowerCentres[i] = TPoint{body.X, body.Y};
+    auto build = [&](const auto& Units, uint8_t N, uint8_t& Count, auto& Quads, auto& Centres) {
+        if (N == 0) return;
+        Count = N;
+        for (int32_t i = 0; i < N; ++i) {
+            const TDGameObjectPart& body = Units[i].Body;
+            Quads[i] = BodyQuad(body, E.ViewX, E.ViewY);
+            Centres[i] = TPoint{body.X, body.Y};
         }
-    }
-    if (D.nm != 0) {
-        S.ArtilleryCount = D.nm;
-        for (int32_t i = 0; i < D.nm; ++i) {
-            const TDGameObjectPart& body = E.Artillery[i].Body;
-            S.ArtilleryQuads[i] = BodyQuad(body, E.ViewX, E.ViewY);
-            S.ArtilleryCentres[i] = TPoint{body.X, body.Y};
-        }
-    }
+    };
+    build(E.Towers, D.ntow, S.TowerCount, S.TowerQuads, S.TowerCentres);
+    build(E.Artillery, D.nm, S.ArtilleryCount, S.ArtilleryQuads, S.ArtilleryCentres);
 }
 
 struct TDPlayerStart {
@@ -295,14 +282,12 @@ bool DecodeUnitsData(const uint8_t* Data, size_t Size, TDUnitsData& Out, std::st
         s.Y = GetI32(at + 4);
         s.AIKind = at[8];
         s.Model = at[9];
-        s.Reserved1[0] = at[10];
-        s.Reserved1[1] = at[11];
+        std::copy_n(at + 10, sizeof s.Reserved1, s.Reserved1);
         for (int32_t w = 1; w <= 11; ++w) {
             const uint8_t* p = at + 12 + size_t(w - 1) * 8;
             s.Route[w] = TPoint{GetI32(p), GetI32(p + 4)};
         }
-        for (int32_t k = 0; k < 4; ++k)
-            s.Reserved2[k] = at[100 + k];
+        std::copy_n(at + 100, sizeof s.Reserved2, s.Reserved2);
     }
     for (int32_t i = 0; i <= 20; ++i) {
         const uint8_t* at = Data + kTowersAt + size_t(i) * kTowerStartSize;
@@ -310,19 +295,16 @@ bool DecodeUnitsData(const uint8_t* Data, size_t Size, TDUnitsData& Out, std::st
         s.X = GetI32(at);
         s.Y = GetI32(at + 4);
         s.Kind = at[8];
-        for (int32_t k = 0; k < 3; ++k)
-            s.Reserved[k] = at[9 + k];
+        std::copy_n(at + 9, sizeof s.Reserved, s.Reserved);
     }
     for (int32_t i = 0; i <= 6; ++i) {
         const uint8_t* at = Data + kArtilleryAt + size_t(i) * kArtilleryStartSize;
         TDArtilleryStart& s = D.ArtilleryStarts[i];
         s.X = GetI32(at);
         s.Y = GetI32(at + 4);
-        for (int32_t k = 0; k < 4; ++k)
-            s.Reserved[k] = at[8 + k];
+        std::copy_n(at + 8, sizeof s.Reserved, s.Reserved);
     }
-    for (size_t k = 0; k < sizeof D.Reserved1; ++k)
-        D.Reserved1[k] = Data[kArtilleryAt + 7 * kArtilleryStartSize + k];
+    std::copy_n(Data + kArtilleryAt + 7 * kArtilleryStartSize, sizeof D.Reserved1, D.Reserved1);
     D.nt = ClampCount(Data[kCountsAt], TDUnitsData::kMaxTanks, "nt", Clamped);
     D.ntow = ClampCount(Data[kCountsAt + 1], TDUnitsData::kMaxTowers, "ntow", Clamped);
     D.nm = ClampCount(Data[kCountsAt + 2], TDUnitsData::kMaxArtillery, "nm", Clamped);
@@ -449,7 +431,10 @@ TDBattleTally ReadBattleTally(TDGameEngine& E) {
     TDBattleTally t;
     t.TankCount = E.UnitsData.nt;
     t.TowerCount = E.UnitsData.ntow;
-    t.SupportHowitzerWreck = E.MissionObjects.SupportHowitzer.Destroyed;
+    // The support howitzer's slot is cleared with the level, which marks it
+    // destroyed; only one that the mission brought in and that fell leaves
+    // a wreck.
+    t.SupportHowitzerWreck = E.SpecialsDone && E.MissionObjects.SupportHowitzer.Destroyed;
     t.LabDestroyed = E.MissionObjects.Lab.Destroyed;
     return t;
 }

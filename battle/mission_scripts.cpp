@@ -174,7 +174,7 @@ void Script::Mission1() {
         Marker(27, 1480, 930, 34, 39, 17, 1);
         DrawMissionMessage(E, M, 5);
     }
-    if (E.MissionObjects.SupportHowitzer.Destroyed && E.MissionEvents[1].Done2) Fail();
+    if (ReadBattleTally(E).SupportHowitzerWreck && E.MissionEvents[1].Done2) Fail();
 }
 
 void Script::Mission2() {

@@ -11,97 +11,106 @@
 #include <string>
 #include <string_view>
 
+// The widgets are numbered by their entries in the engine record's arrays;
+// each list counts on from its first entry, and a run that skips entries
+// names its first number.
+
 // The windows.
 namespace window {
-constexpr int32_t MainMenu = 1;
-constexpr int32_t QuitToSystem = 2;
-constexpr int32_t Options = 3;
-constexpr int32_t Statistic = 4;
-constexpr int32_t BattleTask = 5;
-constexpr int32_t PlayerSelect = 6;
-constexpr int32_t LevelSelect = 7;
-constexpr int32_t Difficulty = 8;
-constexpr int32_t GameMenu = 9;
-constexpr int32_t MultiplayerMenu = 10;
-constexpr int32_t MultiplayerSetup = 11;
+enum : int32_t {
+    MainMenu = 1,
+    QuitToSystem,
+    Options,
+    Statistic,
+    BattleTask,
+    PlayerSelect,
+    LevelSelect,
+    Difficulty,
+    GameMenu,
+    MultiplayerMenu,
+    MultiplayerSetup,
+};
 } // namespace window
 
 // The buttons; the runs a screen shows together have a first and a last.
 namespace button {
-// The main menu.
-constexpr int32_t Game = 1;
-constexpr int32_t Options = 2;
-constexpr int32_t Continue = 3;
-constexpr int32_t Authors = 4;
-constexpr int32_t Quit = 5;
-constexpr int32_t MainMenuFirst = Game;
-constexpr int32_t MainMenuLast = Quit;
-// The quit confirmation.
-constexpr int32_t Yes = 7;
-constexpr int32_t No = 8;
-// The options' main page.
-constexpr int32_t Apply = 9;
-constexpr int32_t Save = 10;
-constexpr int32_t Cancel = 11;
-constexpr int32_t Control = 12;
-constexpr int32_t Video = 13;
-constexpr int32_t Sound = 14;
-constexpr int32_t OptionsFirst = Apply;
-constexpr int32_t OptionsLast = Sound;
-// The options' other pages: 15 is never built but shown with them, 16 goes
-// back to the main page.
-constexpr int32_t PageSpare = 15;
-constexpr int32_t PageBack = 16;
-constexpr int32_t Confirm = 17;
-constexpr int32_t Next = 18; // the results
-// The level selection, one button a mission.
-constexpr int32_t FirstMission = 19;
-constexpr int32_t LastMission = 28;
+enum : int32_t {
+    // The main menu.
+    Game = 1,
+    Options,
+    Continue,
+    Authors,
+    Quit,
+    // The quit confirmation.
+    Yes = 7,
+    No,
+    // The options' main page.
+    Apply,
+    Save,
+    Cancel,
+    Control,
+    Video,
+    Sound,
+    // The options' other pages: 15 is never built but shown with them, 16
+    // goes back to the main page.
+    PageSpare,
+    PageBack,
+    Confirm,
+    Next, // the results
+    // The level selection, one button a mission.
+    FirstMission,
+    LastMission = FirstMission + 9,
+    Novice,
+    Expert,
+    // The game menu.
+    New,
+    Load,
+    Multiplayer,
+    // The multiplayer menu.
+    Host,
+    Join,
+    // The host and join set-up.
+    Start,
+    SetupCancel,
+    ModelPrev,
+    ModelNext,
+    MapPrev,
+    MapNext,
+    // The runs.
+    MainMenuFirst = Game,
+    MainMenuLast = Quit,
+    OptionsFirst = Apply,
+    OptionsLast = Sound,
+};
 constexpr int32_t Mission(int32_t M) {
     return FirstMission + M - 1;
 }
-constexpr int32_t Novice = 29;
-constexpr int32_t Expert = 30;
-// The game menu.
-constexpr int32_t New = 31;
-constexpr int32_t Load = 32;
-constexpr int32_t Multiplayer = 33;
-// The multiplayer menu.
-constexpr int32_t Host = 34;
-constexpr int32_t Join = 35;
-// The host and join set-up.
-constexpr int32_t Start = 36;
-constexpr int32_t SetupCancel = 37;
-constexpr int32_t ModelPrev = 38;
-constexpr int32_t ModelNext = 39;
-constexpr int32_t MapPrev = 40;
-constexpr int32_t MapNext = 41;
 } // namespace button
 
 // The check boxes.
 namespace check_box {
-// The controls page's key rows: forward, back, left, right, fire, next
-// weapon, briefing.
-constexpr int32_t FirstKeyRow = 1;
-constexpr int32_t LastKeyRow = 7;
-constexpr int32_t Sound = 11;
-constexpr int32_t EngineSound = 12;
-constexpr int32_t Depth8 = 13;
-constexpr int32_t Depth16 = 14;
-constexpr int32_t AllVsAll = 15;
-constexpr int32_t TeamVsTeam = 16;
-constexpr int32_t DirectConnect = 17;
+enum : int32_t {
+    // The controls page's key rows: forward, back, left, right, fire, next
+    // weapon, briefing.
+    FirstKeyRow = 1,
+    LastKeyRow = 7,
+    Sound = 11,
+    EngineSound,
+    Depth8,
+    Depth16,
+    AllVsAll,
+    TeamVsTeam,
+    DirectConnect,
+};
 } // namespace check_box
 
 // The edit boxes: the six player slots, then the host address.
 namespace edit_box {
-constexpr int32_t FirstPlayer = 1;
-constexpr int32_t LastPlayer = 6;
-constexpr int32_t HostAddress = 7;
+enum : int32_t { FirstPlayer = 1, LastPlayer = 6, HostAddress };
 } // namespace edit_box
 
 namespace slider {
-constexpr int32_t Volume = 1;
+enum : int32_t { Volume = 1 };
 } // namespace slider
 
 // The labels of the option check boxes: the seven key rows, three unused

@@ -40,6 +40,16 @@ protected:
         EXPECT_FALSE(E.GameOver);
     }
 
+    // The results screen's remains and rating as it shows them, and the
+    // mission's time up to the winning frame (not the video's after it).
+    void ExpectRemains(int Tanks, int Towers, int Rating) {
+        const auto shown = ResultsShown();
+        EXPECT_EQ(shown.at("Enemy tanks"), "  : " + std::to_string(Tanks));
+        EXPECT_EQ(shown.at("Enemy ground defence system"), "  : " + std::to_string(Towers));
+        EXPECT_EQ(shown.at("Overall mission rating"), "  : " + std::to_string(Rating) + "%");
+        EXPECT_EQ(shown.at("Time in mission"), TimeUpToTheWin());
+    }
+
     // "h:m:s" of the mission's time up to the winning frame.
     std::string TimeUpToTheWin() const {
         const uint32_t s = (wonTick - startTick) / 1000;
@@ -113,12 +123,8 @@ TEST_F(Campaign, Mission1IsWonByDestroyingItsSevenHowitzers) {
     EXPECT_EQ(Taken(), (Journal{"event 5 over", "won lv01.dat"}));
     ExpectWonWith("lv01.dat", 1);
 
-    const auto shown = ResultsShown();
-    EXPECT_EQ(shown.at("Enemy tanks"), "  : 23");
-    EXPECT_EQ(shown.at("Enemy ground defence system"), "  : 3");
-    EXPECT_EQ(shown.at("Overall mission rating"), "  : 12%"); // (0 + 25) / 2
-    EXPECT_EQ(shown.at("Armor"), "  : 200%");
-    EXPECT_EQ(shown.at("Time in mission"), TimeUpToTheWin());
+    ExpectRemains(23, 3, 12); // (0 + 25) / 2
+    EXPECT_EQ(ResultsShown().at("Armor"), "  : 200%");
 }
 
 // Mission 2: the radar lies by the start; fitting it sends the van on its
@@ -153,11 +159,7 @@ TEST_F(Campaign, Mission2IsWonByTheTwoTanksTheVanBrings) {
     EXPECT_EQ(Taken(), (Journal{"won lv02.dat"}));
     ExpectWonWith("lv02.dat", 2);
 
-    const auto shown = ResultsShown();
-    EXPECT_EQ(shown.at("Enemy tanks"), "  : 6");
-    EXPECT_EQ(shown.at("Enemy ground defence system"), "  : 3");
-    EXPECT_EQ(shown.at("Overall mission rating"), "  : 12%"); // (25 + 0) / 2
-    EXPECT_EQ(shown.at("Time in mission"), TimeUpToTheWin());
+    ExpectRemains(6, 3, 12); // (25 + 0) / 2
 }
 
 // Mission 3: eight buildings. The fourth leaves a main-gun reload, whose
@@ -190,11 +192,7 @@ TEST_F(Campaign, Mission3IsWonByItsEightBuildings) {
     EXPECT_EQ(Taken(), (Journal{"won lv03.dat"}));
     ExpectWonWith("lv03.dat", 3);
 
-    const auto shown = ResultsShown();
-    EXPECT_EQ(shown.at("Enemy tanks"), "  : 6");
-    EXPECT_EQ(shown.at("Enemy ground defence system"), "  : 4");
-    EXPECT_EQ(shown.at("Overall mission rating"), "  : 0%");
-    EXPECT_EQ(shown.at("Time in mission"), TimeUpToTheWin());
+    ExpectRemains(6, 4, 0);
 }
 
 // Mission 4: the big building brings two guard tanks; the guards and the
@@ -226,11 +224,7 @@ TEST_F(Campaign, Mission4IsWonByTheGuardsAndTheLastTowers) {
     EXPECT_EQ(Taken(), (Journal{"won lv04.dat"}));
     ExpectWonWith("lv04.dat", 4);
 
-    const auto shown = ResultsShown();
-    EXPECT_EQ(shown.at("Enemy tanks"), "  : 5");
-    EXPECT_EQ(shown.at("Enemy ground defence system"), "  : 2");
-    EXPECT_EQ(shown.at("Overall mission rating"), "  : 44%"); // (29 + 60) / 2
-    EXPECT_EQ(shown.at("Time in mission"), TimeUpToTheWin());
+    ExpectRemains(5, 2, 44); // (29 + 60) / 2
 }
 
 // Mission 5: the marker is the rapid autocannon; taking it raises the
@@ -251,12 +245,8 @@ TEST_F(Campaign, Mission5IsWonByThePortsTwoTurretsOnceTheCannonIsAboard) {
     EXPECT_EQ(Taken(), (Journal{"won lv05.dat"}));
     ExpectWonWith("lv05.dat", 5);
 
-    const auto shown = ResultsShown();
-    EXPECT_EQ(shown.at("Enemy tanks"), "  : 5");
-    EXPECT_EQ(shown.at("Enemy ground defence system"), "  : 4");
-    EXPECT_EQ(shown.at("Overall mission rating"), "  : 17%"); // (0 + 34) / 2
-    EXPECT_EQ(shown.at("Ammo for rapid autocannon"), "  : 200");
-    EXPECT_EQ(shown.at("Time in mission"), TimeUpToTheWin());
+    ExpectRemains(5, 4, 17); // (0 + 34) / 2
+    EXPECT_EQ(ResultsShown().at("Ammo for rapid autocannon"), "  : 200");
 }
 
 // Mission 1 is lost when the support howitzer falls after the first radio:

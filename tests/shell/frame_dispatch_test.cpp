@@ -351,8 +351,10 @@ TEST_F(Frame, GameOverShowsTheFailureMessagesOfItsMission) {
         {1, false, true, false, 0, nullptr},
         {8, true, false, true, 5, "DrawMissionMessage 8 8"},
         {8, true, true, false, 5, nullptr},
+        {8, false, false, true, 5, nullptr},
         {9, true, false, false, 0, "DrawMissionMessage 9 1"},
         {9, true, false, false, 3, nullptr},
+        {9, false, false, false, 0, nullptr},
         {4, true, true, true, 0, nullptr},
     };
     for (const auto& c : cases) {
