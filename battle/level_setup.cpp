@@ -264,6 +264,45 @@ const TDPlayerLook kLooks[5] = {{19, 20}, {23, 26}, {23, 24}, {36, 35}, {36, 51}
 
 const TPoint kRemoteStarts[3] = {{1700, 1800}, {1700, 1900}, {1800, 1900}};
 
+// Every distance the battle takes is squared through a table of differences
+// up to 5000 px on each axis, and the field is about 2000 px square. A start
+// table's point far off the field is pulled to the nearest point of a band
+// 1000 px round it, so that no unit starts or is sent where the battle
+// could not measure its way to it; a tank driving about that band's edge
+// still lies within the table's reach of every other unit.
+constexpr int32_t kReachLow = -1000;
+constexpr int32_t kReachHigh = 3000;
+
+bool PullWithinReach(int32_t& X, int32_t& Y, std::string& Pulled) {
+    const int32_t x = std::clamp(X, kReachLow, kReachHigh);
+    const int32_t y = std::clamp(Y, kReachLow, kReachHigh);
+    if (x == X && y == Y) return false;
+    if (!Pulled.empty()) Pulled += ", ";
+    Pulled += "(" + std::to_string(X) + ", " + std::to_string(Y) + ") -> (" + std::to_string(x) +
+              ", " + std::to_string(y) + ")";
+    X = x;
+    Y = y;
+    return true;
+}
+
+void PullStartsWithinReach(TDUnitsData& D) {
+    std::string pulled;
+    for (int32_t i = 0; i < D.nt; ++i) {
+        TDTankStart& s = D.TankStarts[i];
+        PullWithinReach(s.X, s.Y, pulled);
+        // The end marker (-1) lies within reach and stays as it is.
+        for (TPoint& w : s.Route)
+            PullWithinReach(w.X, w.Y, pulled);
+    }
+    for (int32_t i = 0; i < D.ntow; ++i)
+        PullWithinReach(D.TowerStarts[i].X, D.TowerStarts[i].Y, pulled);
+    for (int32_t i = 0; i < D.nm; ++i)
+        PullWithinReach(D.ArtilleryStarts[i].X, D.ArtilleryStarts[i].Y, pulled);
+    if (!pulled.empty())
+        WriteLog(0, "Стартовые координаты противника далеко за полем, приближены: " + pulled,
+                 LOG_FAIL);
+}
+
 } // namespace
 
 std::string UnitsFileName(const std::string& BaseDir, bool Network, uint8_t N) {
@@ -351,6 +390,7 @@ void LoadUnitsFile(TDGameEngine& E, uint8_t N) {
 }
 
 void InitEnemies(TDGameEngine& E) {
+    PullStartsWithinReach(E.UnitsData);
     const TDUnitsData& D = E.UnitsData;
     WriteLog(0,
              "nt:" + std::to_string(D.nt) + " ntow:" + std::to_string(D.ntow) +

@@ -139,6 +139,25 @@ TEST_P(FieldEdges, AComputerTankSentBeyondEachEdgeStaysOnTheField) {
     }
 }
 
+// Some minutes of each level as it stands, the player driving about: its
+// computer tanks chase, patrol and back off obstacles, and none of them
+// wanders off the field.
+TEST_P(FieldEdges, InLongPlayNoComputerTankLeavesTheField) {
+    LoadSampleLevel(GetParam(), true);
+    const int8_t moves[] = {DRIVE_FORWARD, DRIVE_FORWARD | DRIVE_TURN_LEFT, 0, DRIVE_BACK};
+    for (int f = 0; f < 20000; ++f) {
+        Frame();
+        Drive(moves[(f / 100) % 4]);
+        Player().Health = 100000;
+        for (int32_t k = 0; k < E.UnitsData.nt; ++k) {
+            const TDTank& t = E.Tanks[k];
+            if (!t.Alive) continue;
+            ASSERT_TRUE(OnField({t.GetX(), t.GetY()}))
+                << "tank " << k << " at " << t.GetX() << "," << t.GetY() << " in frame " << f;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, FieldEdges, testing::Range(uint8_t(1), uint8_t(11)));
 
 } // namespace

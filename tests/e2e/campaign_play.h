@@ -7,16 +7,19 @@
 // events, the win, the game over.
 #pragma once
 #include "battle/battle.h"
+#include "display/geometry.h"
 #include "display/window_commands.h"
 #include "platform/bitmap.h"
 #include "platform/input.h"
 #include "shell/frame.h"
+#include "shell/input_states.h"
 #include "tests/battle/battle_fixture.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -246,9 +249,15 @@ protected:
     // True when the frame last presented shows message Msg of Mission: each
     // pixel the message's glyphs cover in the text buffer is on the screen.
     bool Shows(int32_t Mission, int32_t Msg) {
+        return ShowsDrawn([&] { DrawMissionMessage(E, Mission, Msg); });
+    }
+
+    // True when the frame last presented shows what Draw puts into the text
+    // buffer: each pixel its glyphs cover is on the screen.
+    bool ShowsDrawn(const std::function<void()>& Draw) {
         dd.ClearTextBuffer();
         const uint32_t blank = dd_test::PixelOf(*dd.TextBuffer, 639, 479);
-        DrawMissionMessage(E, Mission, Msg);
+        Draw();
         bool any = false, all = true;
         for (int32_t y = 0; y < 480 && all; ++y)
             for (int32_t x = 0; x < 640 && all; ++x) {
@@ -375,6 +384,226 @@ private:
             journal.push_back("results");
         }
     }
+};
+
+// The larger fields: routes planned round the map's outlines, the mission's
+// obstacles and the units in the way; units that move hunted down with the
+// turret kept on them; the weapons fired by their number key and a right
+// click.
+class CampaignField : public CampaignPlay {
+protected:
+    // The journal since the last look.
+    std::vector<std::string> Taken() {
+        std::vector<std::string> j = std::move(journal);
+        journal.clear();
+        return j;
+    }
+
+    // Drives round whatever stands between the tank and To until it is
+    // within Near of To; true when it got there.
+    bool Reach(TPoint To, int32_t Near) {
+        for (int tries = 0; tries < 4 && !E.GameOver; ++tries) {
+            if (Within(To, Near)) return true;
+            const std::vector<TPoint> path = PathTo(To, std::max(Near - 40, Near / 2));
+            if (path.empty()) return false;
+            for (size_t i = 0; i < path.size(); ++i)
+                if (!DriveTo(path[i], i + 1 < path.size() ? 24 : 12, 300)) break;
+        }
+        return Within(To, Near);
+    }
+
+    // Shoots at a unit that may move: the mouse follows it until the gun is
+    // loaded and the turret is on it, then the shell goes where it stands.
+    // False when it is off the screen.
+    bool ShootMoving(const std::function<TPoint()>& At) {
+        for (int f = 0; f < 200; ++f) {
+            if (!Aim(At())) return false;
+            Frame();
+            if (Player().MainGunReady && Player().Turret.Aligned) break;
+        }
+        return ShootAt(At());
+    }
+
+    // Goes after a unit until a hit has brought it down (Standing is false),
+    // then lets its destruction run until Gone; true when it is gone.
+    bool Hunt(const std::function<TPoint()>& At, const std::function<bool()>& Standing,
+              const std::function<bool()>& Gone, int32_t Range = 200) {
+        for (int tries = 0; tries < 12 && Standing() && !E.GameOver; ++tries) {
+            // The view may trail the tank: a target off the screen is
+            // driven up to closer.
+            if (!OnScreen(At()) || !Within(At(), Range + 60)) {
+                Reach(At(), tries % 2 == 0 ? Range : Range / 2);
+                continue;
+            }
+            ShootMoving(At);
+            FramesUntil([&] { return !Standing(); }, 20);
+        }
+        return FramesUntil(Gone, 600);
+    }
+    bool HuntTank(int32_t K) {
+        return Hunt([this, K] { return TankAt(K); }, [this, K] { return E.Tanks[K].Alive; },
+                    TankGone(K));
+    }
+    bool HuntTower(int32_t J) {
+        return Hunt([this, J] { return TowerAt(J); }, [this, J] { return E.Towers[J].Alive; },
+                    TowerGone(J));
+    }
+    bool HuntHowitzer(int32_t H) {
+        return Hunt([this, H] { return HowitzerAt(H); },
+                    [this, H] { return E.Artillery[H].Alive; }, HowitzerGone(H));
+    }
+    bool HuntVehicle(TDTruck& V) {
+        return Hunt([&V] { return TPoint{V.GetX(), V.GetY()}; }, [&V] { return V.Alive; },
+                    [&V] { return V.Destroyed; });
+    }
+    bool HuntBuilding(TDBuilding& B) {
+        return Hunt([&B] { return TPoint{B.Body.X, B.Body.Y}; }, [&B] { return B.Alive; },
+                    [&B] { return B.Destroyed; });
+    }
+
+    // Selects weapon W with its number key and fires it with right clicks at
+    // At until one of its impacts has landed and ended; true when it landed.
+    bool FireWeaponAt(TPoint At, int32_t W, int Limit = 1000) {
+        const int vk = '0' + W;
+        input.Keys(input_state::Weapon(W))[2] = vk;
+        input.KeyEvent(vk, true);
+        Frame();
+        input.KeyEvent(vk, false);
+        if (Player().CurrentWeapon != W || !Aim(At)) return false;
+        Frame();
+        bool landed = false;
+        for (int f = 0; f < Limit && !landed; ++f) {
+            // The main window hands a right click to the engine this way.
+            if (!Player().WeaponProjectileActive()) E.MouseClick(1);
+            Frame();
+            landed = Player().WeaponHitActive();
+        }
+        for (int f = 0; f < Limit && Player().WeaponHitActive(); ++f) Frame();
+        return landed;
+    }
+
+    // True when the frame last presented shows Text at (X, Y) in the small font.
+    bool ShowsText(int32_t X, int32_t Y, const std::string& Text) {
+        return ShowsDrawn([&] { E.DrawText(X, Y, Text, 0); });
+    }
+
+private:
+    bool OnScreen(TPoint At) {
+        const int32_t sx = At.X - E.ViewX, sy = At.Y - E.ViewY;
+        return sx >= 20 && sx <= 610 && sy >= 20 && sy <= 450;
+    }
+
+    bool Within(TPoint At, int32_t Range) {
+        return SquaredDistance(PlayerAt(), At) <= Range * Range;
+    }
+
+    // The mouse over world point At; false when it is off the screen.
+    bool Aim(TPoint At) {
+        const int32_t sx = At.X - E.ViewX - 5, sy = At.Y - E.ViewY - 5;
+        if (sx < 1 || sx > 630 || sy < 1 || sy > 470) return false;
+        E.CursorX = sx;
+        E.CursorY = sy;
+        return true;
+    }
+
+    // The field as cells of 20 pixels. A cell is open when the hull could
+    // stand on it: clear of the map's outlines, the mission's obstacles and
+    // every standing unit but one near Spare (the unit sought).
+    static constexpr int32_t kCell = 20, kCols = 96, kRows = 100;
+
+    static TPoint Centre(int32_t C) {
+        return {(C % kCols) * kCell + kCell / 2, (C / kCols) * kCell + kCell / 2};
+    }
+
+    bool FixedBlock(int32_t C) {
+        const int32_t key = E.Mission * 100 + E.Obstacles.Count;
+        if (key != fixedKey) {
+            fixed.assign(kCols * kRows, -1);
+            fixedKey = key;
+        }
+        if (fixed[C] < 0) {
+            const TPoint p = Centre(C);
+            bool blocked = p.X < 40 || p.Y < 40 || p.X > 1880 || p.Y > 1960;
+            for (int32_t dy = -36; dy <= 36 && !blocked; dy += 18)
+                for (int32_t dx = -36; dx <= 36 && !blocked; dx += 18) {
+                    const TPoint q{p.X + dx, p.Y + dy};
+                    blocked = E.Map.PointInObstacles(q);
+                    for (int32_t o = 0; o < E.Obstacles.Count && !blocked; ++o)
+                        blocked = PointInPolygon(q, &E.Obstacles.Quads[o].Points[0], 4);
+                }
+            fixed[C] = blocked ? 1 : 0;
+        }
+        return fixed[C] == 1;
+    }
+
+    bool UnitBlock(TPoint P, TPoint Spare) {
+        const TDUnitShapes& U = E.UnitShapes;
+        auto in = [&](const TDQuad& Q, TPoint C) {
+            if (std::abs(C.X - P.X) > 120 || std::abs(C.Y - P.Y) > 120) return false;
+            if (std::abs(C.X - Spare.X) + std::abs(C.Y - Spare.Y) <= 60) return false;
+            for (int32_t dy = -36; dy <= 36; dy += 18)
+                for (int32_t dx = -36; dx <= 36; dx += 18)
+                    if (PointInPolygon({P.X + dx, P.Y + dy}, &Q.Points[0], 4)) return true;
+            return false;
+        };
+        for (int32_t k = 0; k < U.TankCount && k < E.UnitsData.nt; ++k)
+            if (E.Tanks[k].Solid && in(U.TankQuads[k], U.TankCentres[k])) return true;
+        for (int32_t j = 0; j < U.TowerCount; ++j)
+            if (in(U.TowerQuads[j], U.TowerCentres[j])) return true;
+        for (int32_t h = 0; h < U.ArtilleryCount; ++h)
+            if (in(U.ArtilleryQuads[h], U.ArtilleryCentres[h])) return true;
+        return false;
+    }
+
+    // The open cells' centres from the tank to the nearest open cell within
+    // Near of To (or, when none can be reached, the open cell nearest To),
+    // searched breadth first, every third cell on the way: short straight
+    // legs.
+    std::vector<TPoint> PathTo(TPoint To, int32_t Near) {
+        std::vector<int32_t> from(kCols * kRows, -2);
+        const TPoint at = PlayerAt();
+        const int32_t start = std::clamp(at.Y / kCell, 0, kRows - 1) * kCols +
+                              std::clamp(at.X / kCell, 0, kCols - 1);
+        std::deque<int32_t> open{start};
+        from[start] = -1;
+        int32_t goal = -1, nearest = start;
+        while (!open.empty()) {
+            const int32_t c = open.front();
+            open.pop_front();
+            const int32_t d2 = SquaredDistance(Centre(c), To);
+            if (d2 <= Near * Near) {
+                goal = c;
+                break;
+            }
+            if (d2 < SquaredDistance(Centre(nearest), To)) nearest = c;
+            const int32_t cx = c % kCols, cy = c / kCols;
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1},
+                                  {-1, 1}, {-1, -1}}) {
+                const int32_t nx = cx + dx, ny = cy + dy;
+                if (nx < 0 || ny < 0 || nx >= kCols || ny >= kRows) continue;
+                const int32_t n = ny * kCols + nx;
+                if (from[n] != -2 || FixedBlock(n)) continue;
+                // Beside the tank the units' outlines are left out: it stands
+                // where it stands, and its way out may brush one.
+                if (SquaredDistance(Centre(n), at) > 60 * 60 && UnitBlock(Centre(n), To)) continue;
+                from[n] = c;
+                open.push_back(n);
+            }
+        }
+        // None within Near: as close as the tank can get.
+        if (goal < 0) goal = nearest;
+        std::vector<TPoint> cells;
+        for (int32_t c = goal; c >= 0; c = from[c]) cells.push_back(Centre(c));
+        std::reverse(cells.begin(), cells.end());
+        std::vector<TPoint> legs;
+        for (size_t i = 3; i < cells.size(); i += 3) legs.push_back(cells[i]);
+        if (!cells.empty() && (legs.empty() || legs.back() != cells.back()))
+            legs.push_back(cells.back());
+        return legs;
+    }
+
+    std::vector<int8_t> fixed;
+    int32_t fixedKey = -1;
 };
 
 // For tests that go on from mission 1's win: the results, NEXT, the level

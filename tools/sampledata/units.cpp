@@ -266,15 +266,18 @@ UnitsTable Level7() {
 UnitsTable Level8() {
     Field f(8);
     f.Keep(Building(1000, 1000, 484, 272)); // the laboratory
-    // Seven waves: 0, 1 and 10 come first, the rest wait for the radio.
+    // Seven waves: 0, 1 and 10 come first, close to the player's start, so
+    // that the first wave can be met before the far howitzer finds the
+    // tank; the rest wait for the radio. Tank 11 of the second wave watches
+    // the laboratory from within its view, and goes for it once it sets off.
     UnitsTable t =
         Place(f,
-              {{600, 400, 0, 1},  {1400, 400, 0, 2}, {300, 700, 0, 3},   {1700, 700, 0, 4},
-               {600, 700, 0, 5},  {1400, 700, 0, 6}, {300, 1000, 0, 7},  {1700, 1000, 0, 8},
-               {300, 1300, 0, 1}, {1700, 1300, 0, 2}, {1000, 400, 3, 3}, {900, 1400, 3, 4},
-               {1200, 1400, 3, 5}, {600, 1500, 3, 6}, {1500, 1500, 3, 7}, {400, 200, 3, 8},
-               {1600, 200, 3, 1}, {1000, 200, 3, 2}, {200, 1500, 3, 3},  {1800, 1600, 3, 4},
-               {700, 1100, 3, 5}, {1300, 1100, 3, 6}},
+              {{1800, 1600, 0, 1}, {1500, 1500, 0, 2}, {300, 700, 0, 3},   {1700, 700, 0, 4},
+               {600, 700, 0, 5},   {1400, 700, 0, 6},  {300, 1000, 0, 7},  {1700, 1000, 0, 8},
+               {300, 1300, 0, 1},  {1700, 1300, 0, 2}, {1200, 1400, 3, 3}, {900, 1340, 3, 4},
+               {1000, 400, 3, 5},  {600, 1500, 3, 6},  {1400, 400, 3, 7},  {400, 200, 3, 8},
+               {1600, 200, 3, 1},  {1000, 200, 3, 2},  {200, 1500, 3, 3},  {600, 400, 3, 4},
+               {700, 1100, 3, 5},  {1300, 1100, 3, 6}},
               {{800, 200, 0}, {1200, 200, 1}}, {{500, 1000}, {1500, 1000}});
     // The first waypoint of tanks 0 to 9 is moved by (-100, +200) on loading:
     // written the other way round here, it lands on a clear point.
