@@ -360,6 +360,16 @@ void Script::Mission9() {
                 E.MsgTimer = kCaptureFrames;
             }
     }
+    bool vans = true;
+    for (int32_t v = 0; v <= 3; ++v) vans = vans && O.Vans[v].Destroyed;
+    if (!E.MissionStages[1] && vans) {
+        // The convoy fell before any van turned back with the pilot: there is
+        // nothing to count down, and the chase is over. Without this the
+        // mission could never be won.
+        RaiseOrdersOverlay(E);
+        E.MissionStages[1] = true;
+        E.MissionEvents[2].Done2 = true;
+    }
     if (E.MissionStages[1] && !E.MissionEvents[2].Done2) {
         if (E.MsgTimer != 0) {
             E.MsgTimer = E.MsgTimer - 1;
@@ -367,8 +377,6 @@ void Script::Mission9() {
         } else {
             Fail();
         }
-        bool vans = true;
-        for (int32_t v = 0; v <= 3; ++v) vans = vans && O.Vans[v].Destroyed;
         if (vans) E.MissionEvents[2].Done2 = true;
     }
     if (!E.MissionStages[2] && E.MissionEvents[2].Done2 && E.MissionStages[1]) {

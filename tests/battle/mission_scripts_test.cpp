@@ -207,6 +207,30 @@ TEST_F(ScriptTest, Mission9IsWonOnceTheVansAreStoppedAndEveryTankIsDestroyed) {
     EXPECT_EQ(E.VideoName, "lv09.dat");
 }
 
+TEST_F(ScriptTest, Mission9StillEndsWhenTheVansFallBeforeAnyTurnsBack) {
+    E.Mission = 9;
+    E.MissionEvents[1].Done2 = true;
+    MakeTank(0, 1, 500, 500);
+    E.MsgTimer = 2000;
+    const uint8_t page = E.BriefingPage;
+    for (int v = 0; v <= 2; ++v) E.MissionObjects.Vans[v].Destroyed = true;
+    Frame(9);
+    EXPECT_FALSE(E.MissionStages[1]); // one van still on its way
+    E.MissionObjects.Vans[3].Destroyed = true;
+    Frame(9);
+    // Both later orders in that frame; the countdown's page is passed over.
+    EXPECT_TRUE(E.MissionStages[1]);
+    EXPECT_TRUE(E.MissionStages[2]);
+    EXPECT_TRUE(E.OrdersOverlay);
+    EXPECT_EQ(E.BriefingPage, page + 1);
+    EXPECT_EQ(E.MsgTimer, 2000); // nothing counted down
+    EXPECT_FALSE(Won());
+    E.Tanks[0].Destroyed = true;
+    Frame(9);
+    EXPECT_TRUE(Won());
+    EXPECT_EQ(E.VideoName, "lv09.dat");
+}
+
 TEST_F(ScriptTest, Mission10BringsOneMoreTankEvenWhenItsStageComesPaused) {
     E.Mission = 10;
     MakeTank(0, 1, 500, 500).Destroyed = true;
