@@ -4,6 +4,7 @@
 // hostile. Every address is 127.0.0.1, and every wait is bounded in rounds
 // and in time; the host is this test's own child and is ended by its id.
 #include "engine/net_game.h"
+#include "tests/e2e/net_processes.h"
 #include "platform/app.h"
 #include "platform/net.h"
 #include "shell/net_framing.h"
@@ -11,14 +12,11 @@
 #include "tests/support/input_script.h"
 
 #include <chrono>
-#include <csignal>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -28,66 +26,8 @@ using Bytes = std::vector<uint8_t>;
 using testing_support::InputScript;
 using testing_support::TempDir;
 
-// A child process of this test, ended by its id.
-class Child {
-public:
-    Child(const std::vector<std::string>& args, const fs::path& workdir, const fs::path& output) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir(workdir.c_str()) != 0) _exit(127);
-            FILE* out = std::freopen(output.c_str(), "w", stdout);
-            if (!out || dup2(fileno(stdout), STDERR_FILENO) < 0) _exit(127);
-            std::vector<char*> argv;
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~Child() { Stop(); }
-    bool Running() {
-        if (pid_ <= 0) return false;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return false;
-        }
-        return true;
-    }
-    void Stop() {
-        if (!Running()) return;
-        kill(pid_, SIGTERM);
-        for (int i = 0; i < 200 && Running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (Running()) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
-struct Point {
-    int x, y;
-};
-constexpr Point Even(int x, int y) {
-    return {x & ~1, y & ~1};
-}
-constexpr Point WideButton(int x, int y) {
-    return Even(x + 79, y + 25);
-}
-
-// A loopback port nobody uses now.
-uint16_t FreePort() {
-    plat::Application app;
-    plat::Network net(app);
-    const SocketId l = net.Listen(0, 0);
-    return net.LocalPort(l);
-}
+using net_processes::Child;
+using net_processes::FreePort;
 
 struct Peer {
     SocketId id = 0;
@@ -103,19 +43,7 @@ protected:
         fs::copy(testing_support::SampleData(), work.path() / "data", fs::copy_options::recursive);
         port = FreePort();
         InputScript s;
-        s.Press(27); // Escape skips the start-up videos
-        s.Wait(2);
-        auto click = [&](Point p) {
-            s.Click(p.x, p.y);
-            s.Wait(2);
-        };
-        click(Even(250, 180)); // the first name box, twice: its name
-        click(Even(250, 180));
-        click(WideButton(247, 195)); // Novice
-        click(WideButton(247, 195)); // GAME
-        click(WideButton(247, 245)); // MULTIPLAYER
-        click(WideButton(247, 195)); // HOST
-        click(WideButton(380, 315)); // START
+        net_processes::ToNetworkGame(s, true);
         s.Save(work.path() / "host.txt");
         host = std::make_unique<Child>(
             std::vector<std::string>{HALVORN_BINARY, "--headless", "--data", (work.path() / "data").string(),
