@@ -7,6 +7,7 @@
 #include "platform/app.h"
 #include "platform/net.h"
 #include "shell/net_framing.h"
+#include "tests/e2e/menu_points.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/input_script.h"
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -27,13 +29,18 @@ using plat::SocketId;
 using Bytes = std::vector<uint8_t>;
 using testing_support::InputScript;
 using testing_support::TempDir;
+using namespace menu_points;
 
 // A child process of this test, ended by its id.
 class Child {
 public:
     Child(const std::vector<std::string>& args, const fs::path& workdir, const fs::path& output) {
+        const pid_t test = getpid();
         pid_ = fork();
         if (pid_ == 0) {
+            // The host runs for good: it goes when this test goes, even when
+            // the test dies before it could stop it.
+            if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != test) _exit(127);
             if (chdir(workdir.c_str()) != 0) _exit(127);
             FILE* out = std::freopen(output.c_str(), "w", stdout);
             if (!out || dup2(fileno(stdout), STDERR_FILENO) < 0) _exit(127);
@@ -71,16 +78,6 @@ private:
     pid_t pid_ = -1;
 };
 
-struct Point {
-    int x, y;
-};
-constexpr Point Even(int x, int y) {
-    return {x & ~1, y & ~1};
-}
-constexpr Point WideButton(int x, int y) {
-    return Even(x + 79, y + 25);
-}
-
 // A loopback port nobody uses now.
 uint16_t FreePort() {
     plat::Application app;
@@ -109,12 +106,12 @@ protected:
             s.Click(p.x, p.y);
             s.Wait(2);
         };
-        click(Even(250, 180)); // the first name box, twice: its name
-        click(Even(250, 180));
-        click(WideButton(247, 195)); // Novice
-        click(WideButton(247, 195)); // GAME
-        click(WideButton(247, 245)); // MULTIPLAYER
-        click(WideButton(247, 195)); // HOST
+        click(NameBox1); // twice: its name
+        click(NameBox1);
+        click(Novice);
+        click(GameButton);
+        click(MultiplayerButton);
+        click(HostButton);
         click(WideButton(380, 315)); // START
         s.Save(work.path() / "host.txt");
         host = std::make_unique<Child>(
