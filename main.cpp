@@ -3,12 +3,15 @@
 #include "display/dd_service.h"
 #include "display/log.h"
 #include "display/tables.h"
+#include "engine/engine.h"
+#include "engine/net_game.h"
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/options.h"
+#include "platform/present_headless.h"
 #include "platform/present_sdl.h"
 #include "platform/random.h"
 #include "platform/sound_openal.h"
@@ -17,6 +20,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -25,9 +29,27 @@ namespace {
 int Usage(const std::string& error) {
     std::fprintf(stderr, "halvorn: %s\n", error.c_str());
     std::fprintf(stderr, "usage: halvorn [--data DIR] [--window] [--headless] [--frames N] "
-                         "[--fixed-step MS] [--seed N] [--script FILE] [--capture FILE.png] [--port N]\n");
+                         "[--fixed-step MS] [--seed N] [--script FILE] [--capture FILE.png] [--port N] "
+                         "[--paced] [--dump-state FILE]\n");
     return 2;
 }
+
+// For tests that watch a headless run from outside: the network game as this
+// machine sees it, with the frame it was taken after. The file is replaced
+// whole, so a reader never finds half of it.
+bool WriteStateDump(const std::string& file, uint64_t frame) {
+    const std::string temporary = file + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << "frame " << frame << '\n' << NetGameReport(Engine());
+        if (!out.flush()) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, file, ec);
+    return !ec;
+}
+
+constexpr uint64_t kStateDumpFrames = 8; // how often the dump is brought up to date
 
 } // namespace
 
@@ -78,7 +100,9 @@ int main(int argc, char** argv) {
     app.SetFrameLimit(options->frames);
     std::shared_ptr<plat::Presenter> presenter;
     if (options->headless) {
-        presenter = plat::MakePresenter(true, false);
+        auto headless = std::make_shared<plat::HeadlessPresenter>();
+        headless->SetPaced(options->paced);
+        presenter = headless;
     } else {
         // Found out before anything starts, and said in one line: without a
         // display the game would have nowhere to show itself.
@@ -105,8 +129,21 @@ int main(int argc, char** argv) {
     {
         THalvorn form(app, std::move(sound), &plat::Events());
         form.FormCreate();
+        if (!options->dumpStateFile.empty() && app.OnIdle) {
+            auto idle = app.OnIdle;
+            app.OnIdle = [&app, idle, file = options->dumpStateFile](bool& done) {
+                idle(done);
+                const uint64_t frame = app.Frames() + 1; // counted once this returns
+                if (frame % kStateDumpFrames == 0) WriteStateDump(file, frame);
+            };
+        }
         app.Run();
         status = form.ExitStatus();
+        if (!options->dumpStateFile.empty() && !WriteStateDump(options->dumpStateFile, app.Frames())) {
+            std::fprintf(stderr, "halvorn: cannot write the state to '%s'\n",
+                         options->dumpStateFile.c_str());
+            if (status == 0) status = 1;
+        }
     }
     if (status == 0 && app.CaptureFailed()) status = 1;
     DDService().Done();

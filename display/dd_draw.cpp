@@ -34,31 +34,34 @@ HRESULT TDDService::ClearWithKey(const SurfacePtr& Buffer, uint32_t& ClearedWith
     const int32_t h = std::min(Height, Buffer->Height());
     const bool whole = ClearedWith != ClearImagesVersion;
     if (!whole && Buffer->ChangedRows().Empty()) return Buffer->IsLost();
-    // Each span of rows locked on its own, so the rows between keep their
-    // keyed runs.
+    // Each span of rows locked on its own, and only in the columns written
+    // since, so the pixels around keep their keyed runs.
     HRESULT result = DD_OK;
-    auto clear = [&](int32_t top, int32_t bottom) {
+    auto clear = [&](int32_t top, int32_t bottom, RowSet::Columns columns) {
         bottom = std::min(bottom, h);
-        if (result != DD_OK || top >= bottom) return;
-        const TRect rows{0, top, w, bottom};
-        TDSurfaceLock lock(Buffer, DDLOCK_WAIT, &rows);
+        const int32_t left = std::clamp(columns.Left, 0, w);
+        const int32_t right = std::clamp(columns.Right, left, w);
+        if (result != DD_OK || top >= bottom || left >= right) return;
+        const TRect area{left, top, right, bottom};
+        TDSurfaceLock lock(Buffer, DDLOCK_WAIT, &area);
         if (!lock.ok()) {
             result = lock.result();
             return;
         }
+        const auto n = static_cast<size_t>(right - left);
         for (int32_t y = top; y < bottom; ++y) {
-            const size_t from = static_cast<size_t>(y) * Width;
+            const size_t from = static_cast<size_t>(y) * Width + static_cast<size_t>(left);
             uint8_t* row = lock.bits() + static_cast<size_t>(y - top) * lock.pitch();
             if (Buffer->Bpp() == 8)
-                std::memcpy(row, &ClearBuffer8[from], static_cast<size_t>(w));
+                std::memcpy(row, &ClearBuffer8[from], n);
             else
-                std::memcpy(row, &ClearBuffer16[from], static_cast<size_t>(w) * 2);
+                std::memcpy(row, &ClearBuffer16[from], n * 2);
         }
     };
     if (whole)
-        clear(0, h);
+        clear(0, h, RowSet::Columns{0, w});
     else
-        Buffer->ChangedRows().ForEachSpan(h, clear);
+        Buffer->ChangedRows().ForEachBandSpan(h, clear);
     if (result != DD_OK) return result;
     ClearedWith = ClearImagesVersion;
     // Only what fits of the image was written: a larger buffer keeps its
@@ -143,13 +146,18 @@ bool TDDService::DrawResourceAlpha(uint8_t N, const TRect& Dst, const TRect& Src
     const int64_t sw = Src.Right - Src.Left, sh = Src.Bottom - Src.Top;
     const int64_t dw = int64_t{Dst.Right} - Dst.Left, dh = int64_t{Dst.Bottom} - Dst.Top;
     const TDBlend565 mix(static_cast<uint8_t>(Alpha));
+    const int32_t pct = std::min<int32_t>(static_cast<uint8_t>(Alpha), 100);
     for (int32_t Y = clip.Top; Y < clip.Bottom; ++Y) {
         const int64_t y = Src.Top + (Y - int64_t{Dst.Top}) * sh / dh;
         const auto* from =
             reinterpret_cast<const uint16_t*>(src.bits() + static_cast<size_t>(y) * src.pitch());
         auto* to = reinterpret_cast<uint16_t*>(back.bits() +
                                                static_cast<size_t>(Y - clip.Top) * back.pitch());
-        for (int32_t X = clip.Left; X < clip.Right; ++X) {
+        int32_t X = clip.Left;
+        if (sw == dw)
+            X += MixRow565(to, from + (Src.Left + (X - int64_t{Dst.Left})), clip.Right - clip.Left,
+                           pct, 0xF81F, key);
+        for (; X < clip.Right; ++X) {
             const int64_t x = sw == dw ? Src.Left + (X - int64_t{Dst.Left})
                                        : Src.Left + (X - int64_t{Dst.Left}) * sw / dw;
             const uint16_t word = from[x];

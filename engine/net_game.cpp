@@ -56,9 +56,17 @@ void ApplyState(TDGameEngine& E, const TDNetState& S) {
     tank.SetY(p.Y);
     tank.PlaceTurret(E.ViewX, E.ViewY);
     tank.SetHullFrame(static_cast<uint16_t>(p.HullAngle));
+    // The heading too, not only the picture: the corners the local tank
+    // collides with turn with it.
+    tank.Hull.SetAngle(static_cast<uint16_t>(p.HullAngle));
     tank.SetTurretAngle(static_cast<uint16_t>(p.TurretAngle));
     tank.Solid = p.TankActive == 1;
-    if (p.ShotFired == 1) tank.Fire(p.AimPointX, p.AimPointY, E.ViewX, E.ViewY, FIRE_MAIN_GUN);
+    if (p.ShotFired == 1) {
+        // The shooter counts his own shells: here his tank never runs out, or
+        // his shots would stop showing after the fiftieth.
+        if (tank.Shells == 0) tank.Shells = 1;
+        tank.Fire(p.AimPointX, p.AimPointY, E.ViewX, E.ViewY, FIRE_MAIN_GUN);
+    }
     // Players always send their tank as active; only the host's notice of a
     // player who left says otherwise, and a client then frees his place.
     if (!E.Net.IsHost && p.TankActive == 0 && p.PlayerNumber != kHostPlayerNumber)
@@ -287,6 +295,21 @@ void SetPlayerModel(TDGameEngine& E, int32_t Player, uint8_t Model) {
 }
 void SetConnected(TDGameEngine& E, bool Value) {
     E.Net.ClientConnected = Value;
+}
+
+std::string NetGameReport(const TDGameEngine& E) {
+    std::string out = "game " + std::to_string(E.NetGameLoaded ? 1 : 0) + "\n";
+    for (int32_t i = 0; i < kNetPlaces; ++i) {
+        const TDPlayerTank& tank = E.PlayerTanks[i + 1];
+        out += "place " + std::to_string(i) + " number " +
+               std::to_string(E.Net.NetPlayers[i].PlayerNumber) + " used " +
+               std::to_string(E.Net.InUse[i] ? 1 : 0) + " active " +
+               std::to_string(tank.Solid ? 1 : 0) + " x " + std::to_string(tank.GetX()) + " y " +
+               std::to_string(tank.GetY()) + " hull " + std::to_string(tank.Hull.Sprite.GetFrameIndex() * 5) +
+               " turret " + std::to_string(tank.Turret.Sprite.GetFrameIndex() * 5) + " shells " +
+               std::to_string(tank.Shells) + "\n";
+    }
+    return out;
 }
 
 void ResetNetPlayers(TDGameEngine& E) {

@@ -72,6 +72,15 @@ uint8_t GetPlayerModel(const TDGameEngine& E, int32_t Player);
 void SetPlayerModel(TDGameEngine& E, int32_t Player, uint8_t Model);
 void SetConnected(TDGameEngine& E, bool Value);
 
+// The network game as this machine sees it, as plain text for whole-program
+// tests to read: "game 0|1" (a network level is loaded), then a line per
+// place of the players' table, this machine's first:
+//   place I number N used 0|1 active 0|1 x X y Y hull H turret T shells S
+// with the place's tank: whether it takes part, its world position, its hull
+// and turret headings as drawn, and its main shells left (a remote tank spends one on each shot of
+// its player that this machine saw).
+std::string NetGameReport(const TDGameEngine& E);
+
 // The start-up's table: this machine alone, as player 2.
 void ResetNetPlayers(TDGameEngine& E);
 // Takes the remote tanks off the field (before the engine starts again).

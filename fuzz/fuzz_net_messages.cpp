@@ -11,41 +11,69 @@
 #include "engine/engine.h"
 #include "shell/net_framing.h"
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 namespace {
 
-TDGameEngine& FreshEngine(bool Host) {
-    static const bool tables = [] {
+// One engine serves the whole run: building one for each input was most of
+// the input's time (a third of a megabyte allocated, cleared and released).
+// Every input still starts from the same state: the messages reach only the
+// players' table and the four player tanks, and those are put back each time
+// from copies made once.
+struct Start {
+    // The table and the tanks a host, or a client, starts an input with.
+    struct Side {
+        TDNetGame Net;
+        std::array<TDPlayerTank, 4> Tanks;
+    };
+    std::unique_ptr<TDGameEngine> Engine = std::make_unique<TDGameEngine>();
+    Side Host, Client;
+
+    Start() {
         // The success reports open the log: keep it out of the way.
         const std::filesystem::path dir =
             std::filesystem::temp_directory_path() / "halvorn_fuzz_net";
         std::filesystem::create_directories(dir);
         SetLogFolder(dir.string());
         InitTrajectoryService();
-        return true;
-    }();
-    (void)tables;
-    static std::unique_ptr<TDGameEngine> E;
-    E = std::make_unique<TDGameEngine>();
-    for (int k = 1; k <= 4; ++k) {
-        TDPlayerTank& t = E->PlayerTanks[k];
-        t.Init(1000 + 100 * k, 1000, 0, 0, 0, 0, true);
-        t.InitAI(200, AI_PATROL, 0);
-        t.Init(0, 0, -2);
-        t.Shells = 50;
+        TDGameEngine& E = *Engine;
+        for (int k = 1; k <= 4; ++k) {
+            TDPlayerTank& t = E.PlayerTanks[k];
+            t.Init(1000 + 100 * k, 1000, 0, 0, 0, 0, true);
+            t.InitAI(200, AI_PATROL, 0);
+            t.Init(0, 0, -2);
+            t.Shells = 50;
+        }
+        ResetNetPlayers(E);
+        ResetRemoteTanks(E);
+        E.Net.IsHost = true;
+        Keep(Host);
+        E.Net.IsHost = false;
+        SetPlayerNumber(E, 0, 3);
+        AddPlayer(E, TDMPlayerData{"127.0.0.1", "localhost"});
+        SetPlayerNumber(E, 1, kHostPlayerNumber);
+        Keep(Client);
     }
-    ResetNetPlayers(*E);
-    ResetRemoteTanks(*E);
-    E->Net.IsHost = Host;
-    if (!Host) {
-        SetPlayerNumber(*E, 0, 3);
-        AddPlayer(*E, TDMPlayerData{"127.0.0.1", "localhost"});
-        SetPlayerNumber(*E, 1, kHostPlayerNumber);
+    void Keep(Side& S) const {
+        S.Net = Engine->Net;
+        for (int k = 1; k <= 4; ++k)
+            S.Tanks[k - 1] = Engine->PlayerTanks[k];
     }
-    return *E;
+    TDGameEngine& Begin(const Side& S) {
+        TDGameEngine& E = *Engine;
+        E.Net = S.Net;
+        for (int k = 1; k <= 4; ++k)
+            E.PlayerTanks[k] = S.Tanks[k - 1];
+        return E;
+    }
+};
+
+TDGameEngine& FreshEngine(bool Host) {
+    static Start start;
+    return start.Begin(Host ? start.Host : start.Client);
 }
 
 bool WellFormed(const std::vector<uint8_t>& M) {

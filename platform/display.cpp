@@ -314,8 +314,7 @@ HRESULT Surface::Lock(const TRect* area, SurfaceLock& out, uint32_t flags) {
     lockReadOnly_ = (flags & DDLOCK_READONLY) != 0;
     if (!lockReadOnly_) WillWrite();
     locked_ = true;
-    lockTop_ = r.Top;
-    lockBottom_ = r.Bottom;
+    lockArea_ = r;
     out.Bits = px_.Bytes.data() + static_cast<size_t>(r.Top) * px_.Pitch +
                static_cast<size_t>(r.Left) * (px_.Bpp / 8);
     out.Pitch = px_.Pitch;
@@ -326,7 +325,7 @@ HRESULT Surface::Unlock() {
     if (!locked_) return DDERR_NOTLOCKED;
     locked_ = false;
     // The caller may have written anything in the rows it locked.
-    if (!lockReadOnly_) px_.TouchRows(lockTop_, lockBottom_);
+    if (!lockReadOnly_) px_.TouchArea(lockArea_.Top, lockArea_.Bottom, lockArea_.Left, lockArea_.Right);
     return DD_OK;
 }
 
@@ -434,7 +433,7 @@ HRESULT Surface::Blt(const TRect* dstRect, Surface* src, const TRect* srcRect, u
     } else {
         copyFrom(src->px_);
     }
-    px_.TouchRows(p.clip.Top, p.clip.Bottom);
+    px_.TouchArea(p.clip.Top, p.clip.Bottom, p.clip.Left, p.clip.Right);
     return DD_OK;
 }
 

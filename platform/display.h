@@ -141,7 +141,8 @@ class Surface {
     HRESULT Lock(const TRect* area, SurfaceLock& out, uint32_t flags);
     HRESULT Unlock();
     // The rows that may have been written since ForgetChanges (all of them
-    // for a new, restored or lost surface).
+    // for a new, restored or lost surface), with the columns they may have
+    // been written in.
     const RowSet& ChangedRows() const { return px_.Changed; }
     void ForgetChanges() { px_.ForgetChanges(); }
     // A null key removes it.
@@ -180,7 +181,7 @@ class Surface {
     bool lost_ = false;
     bool locked_ = false;
     bool lockReadOnly_ = false;
-    int32_t lockTop_ = 0, lockBottom_ = 0;
+    TRect lockArea_{};
     ClipperPtr clipper_;
     PalettePtr palette_;
     SurfacePtr backBuffer_; // on the primary of a chain

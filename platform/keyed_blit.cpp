@@ -267,26 +267,123 @@ template <int B> void CopyKeyedCompare(PixelStore& to, const PixelStore& from, c
         const __m128i vlo = B == 1 ? _mm_set1_epi8(static_cast<char>(lo)) : _mm_set1_epi16(static_cast<short>(lo));
         const __m128i vspan = B == 1 ? _mm_set1_epi8(static_cast<char>(span)) : _mm_set1_epi16(static_cast<short>(span));
         const __m128i zero = _mm_setzero_si128();
-        for (; x + kLanes <= n; x += kLanes) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-            // Transparent where v - lo, wrapping, is at most the key's span.
+        // All ones in a lane whose pixel is transparent: v - lo, wrapping, is
+        // at most the key's span.
+        auto clearOf = [&](__m128i v) {
             const __m128i off = B == 1 ? _mm_sub_epi8(v, vlo) : _mm_sub_epi16(v, vlo);
-            const __m128i clear = B == 1 ? _mm_cmpeq_epi8(_mm_subs_epu8(off, vspan), zero)
-                                         : _mm_cmpeq_epi16(_mm_subs_epu16(off, vspan), zero);
+            return B == 1 ? _mm_cmpeq_epi8(_mm_subs_epu8(off, vspan), zero)
+                          : _mm_cmpeq_epi16(_mm_subs_epu16(off, vspan), zero);
+        };
+        // The source over what the destination holds, transparent lanes kept.
+        auto over = [&](__m128i v, __m128i clear, __m128i old) {
+            return _mm_or_si128(_mm_and_si128(clear, old), _mm_andnot_si128(clear, v));
+        };
+        auto put = [&](int32_t at, __m128i v, __m128i clear) {
             const int bits = _mm_movemask_epi8(clear);
-            if (bits == 0xFFFF) continue; // nothing opaque
-            __m128i* at = reinterpret_cast<__m128i*>(d + x);
-            if (bits == 0) {
-                _mm_storeu_si128(at, v);
-            } else {
-                const __m128i old = _mm_loadu_si128(at);
-                _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(clear, old), _mm_andnot_si128(clear, v)));
+            if (bits == 0xFFFF) return; // nothing opaque
+            __m128i* to = reinterpret_cast<__m128i*>(d + at);
+            _mm_storeu_si128(to, bits == 0 ? v : over(v, clear, _mm_loadu_si128(to)));
+        };
+        if (n >= kLanes) {
+            // What the row's last vector, which ends at the row's end, leaves,
+            // worked out before anything is stored: the lanes it shares with
+            // the vector before it come out as that one leaves them, and no
+            // load waits on a store that covers only part of it.
+            const int32_t last = n - kLanes;
+            const __m128i lv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + last));
+            const __m128i lc = clearOf(lv);
+            const __m128i lr = over(lv, lc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + last)));
+            // A text buffer's rows are mostly key: 64 bytes are let go at one test.
+            for (; x + 4 * kLanes <= n; x += 4 * kLanes) {
+                const __m128i* from = reinterpret_cast<const __m128i*>(s + x);
+                const __m128i v0 = _mm_loadu_si128(from), v1 = _mm_loadu_si128(from + 1),
+                              v2 = _mm_loadu_si128(from + 2), v3 = _mm_loadu_si128(from + 3);
+                const __m128i c0 = clearOf(v0), c1 = clearOf(v1), c2 = clearOf(v2), c3 = clearOf(v3);
+                const __m128i all = _mm_and_si128(_mm_and_si128(c0, c1), _mm_and_si128(c2, c3));
+                if (_mm_movemask_epi8(all) == 0xFFFF) continue;
+                put(x, v0, c0);
+                put(x + kLanes, v1, c1);
+                put(x + 2 * kLanes, v2, c2);
+                put(x + 3 * kLanes, v3, c3);
             }
+            for (; x + kLanes <= n; x += kLanes) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+                put(x, v, clearOf(v));
+            }
+            if (x < n && _mm_movemask_epi8(lc) != 0xFFFF)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + last), lr);
+            x = n;
+        } else if (n >= kLanes / 2) {
+            // Two halves that meet or overlap, both worked out before either
+            // is stored.
+            const int32_t second = n - kLanes / 2;
+            const __m128i v0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+            const __m128i v1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + second));
+            const __m128i r0 = over(v0, clearOf(v0), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)));
+            const __m128i r1 =
+                over(v1, clearOf(v1), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + second)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), r0);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + second), r1);
+            x = n;
         }
 #endif
         for (; x < n; ++x)
             if (static_cast<P>(s[x] - lo) > span) d[x] = s[x];
     }
+}
+
+// Keyed copy of a narrow cell, at least eight bytes wide, by comparing with
+// the key: every vector of a row is stored whatever it holds, so no branch
+// stands between the rows and the loads of one row need not wait for the
+// row before, which matters as the cells of a sheet and the rows they land
+// on are seldom in the nearest cache.
+template <int B> void CopyKeyedNarrow(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
+#if defined(__SSE2__)
+    using P = std::conditional_t<B == 1, uint8_t, uint16_t>;
+    constexpr int32_t kLanes = 16 / B;
+    const int32_t sx0 = p.src.Left + (p.clip.Left - p.dst.Left);
+    const int32_t n = p.clip.Width();
+    const P lo = static_cast<P>(from.Key.LowValue), span = static_cast<P>(from.Key.HighValue - lo);
+    const __m128i vlo = B == 1 ? _mm_set1_epi8(static_cast<char>(lo)) : _mm_set1_epi16(static_cast<short>(lo));
+    const __m128i vspan = B == 1 ? _mm_set1_epi8(static_cast<char>(span)) : _mm_set1_epi16(static_cast<short>(span));
+    const __m128i zero = _mm_setzero_si128();
+    auto over = [&](__m128i v, __m128i old) {
+        const __m128i off = B == 1 ? _mm_sub_epi8(v, vlo) : _mm_sub_epi16(v, vlo);
+        const __m128i clear = B == 1 ? _mm_cmpeq_epi8(_mm_subs_epu8(off, vspan), zero)
+                                     : _mm_cmpeq_epi16(_mm_subs_epu16(off, vspan), zero);
+        return _mm_or_si128(_mm_and_si128(clear, old), _mm_andnot_si128(clear, v));
+    };
+    const size_t dPitch = static_cast<size_t>(to.Pitch), sPitch = static_cast<size_t>(from.Pitch);
+    uint8_t* dRow = to.Bytes.data() + static_cast<size_t>(p.clip.Top) * dPitch + static_cast<size_t>(p.clip.Left) * B;
+    const uint8_t* sRow = from.Bytes.data() +
+                          static_cast<size_t>(p.src.Top + (p.clip.Top - p.dst.Top)) * sPitch +
+                          static_cast<size_t>(sx0) * B;
+    for (int32_t y = p.clip.Top; y < p.clip.Bottom; ++y, dRow += dPitch, sRow += sPitch) {
+        if (n >= kLanes) {
+            // The last vector ends at the row's end; it is worked out before
+            // the stores it overlaps, whose lanes it leaves as they do.
+            const size_t last = static_cast<size_t>(n - kLanes) * B;
+            const __m128i lr = over(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sRow + last)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(dRow + last)));
+            for (size_t x = 0; x < last; x += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dRow + x),
+                                 over(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sRow + x)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(dRow + x))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dRow + last), lr);
+        } else {
+            // Two halves that meet or overlap.
+            const size_t second = static_cast<size_t>(n) * B - 8;
+            const __m128i r0 = over(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sRow)),
+                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dRow)));
+            const __m128i r1 = over(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sRow + second)),
+                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dRow + second)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dRow), r0);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dRow + second), r1);
+        }
+    }
+#else
+    CopyKeyedCompare<B>(to, from, p);
+#endif
 }
 
 } // namespace
@@ -311,6 +408,10 @@ struct StretchedCopies {
 };
 
 namespace {
+
+// Cells at most this many bytes wide, and at least eight, are copied by
+// comparing with the key.
+constexpr int64_t kNarrowCell = 48;
 
 // Larger stretches are drawn directly: nothing the game repeats is that big,
 // and a copy of one would keep a screen's worth of memory.
@@ -382,6 +483,15 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
         }
     }
     if (!compareStale && !from.RunsCurrent()) from.BuildRuns();
+    // A narrow cell (a glyph, the end of a frame) is copied by comparing
+    // its pixels with the key: a few vectors a row cost less than finding
+    // the cell's runs among the sheet's and cutting them. The runs are kept
+    // as for any blit, for the wider ones.
+    if (!stretched && static_cast<int64_t>(p.clip.Width()) * bpp <= kNarrowCell &&
+        p.clip.Width() * bpp >= 8 && from.Key.LowValue <= from.Key.HighValue) {
+        bpp == 1 ? CopyKeyedNarrow<1>(to, from, p) : CopyKeyedNarrow<2>(to, from, p);
+        return;
+    }
     if (!stretched) {
         auto copy = [&](const BlitPlan& q, bool stale) {
             if (stale)
@@ -393,8 +503,11 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
             copy(p, false);
             return;
         }
-        // Spans of destination rows whose source rows are alike stale or not.
+        // Spans of destination rows whose source rows are alike stale or not;
+        // in the stale ones only the columns written since the runs were
+        // built are compared, the runs holding left and right of them.
         const int32_t shift = p.src.Top - p.dst.Top;
+        const int64_t toDst = int64_t{p.dst.Left} - p.src.Left;
         for (int32_t y = p.clip.Top; y < p.clip.Bottom;) {
             const bool stale = from.Stale.Contains(y + shift);
             int32_t end = y + 1;
@@ -403,7 +516,31 @@ void CopyKeyed(PixelStore& to, const PixelStore& from, const BlitPlan& p) {
             BlitPlan q = p;
             q.clip.Top = y;
             q.clip.Bottom = end;
-            copy(q, stale);
+            if (!stale) {
+                copy(q, false);
+                y = end;
+                continue;
+            }
+            // Band by band of the source's rows, each with its columns.
+            for (int32_t a = y; a < end;) {
+                const int32_t sy = a + shift;
+                const int32_t b = std::min(end, a + (RowSet::kBand - sy % RowSet::kBand));
+                const RowSet::Columns c = from.Stale.ColumnsAt(sy);
+                const auto left = static_cast<int32_t>(std::clamp<int64_t>(c.Left + toDst, p.clip.Left, p.clip.Right));
+                const auto right = static_cast<int32_t>(std::clamp<int64_t>(c.Right + toDst, left, p.clip.Right));
+                q.clip.Top = a;
+                q.clip.Bottom = b;
+                auto part = [&](int32_t l, int32_t r, bool compare) {
+                    if (l >= r) return;
+                    q.clip.Left = l;
+                    q.clip.Right = r;
+                    copy(q, compare);
+                };
+                part(p.clip.Left, left, false);
+                part(left, right, true);
+                part(right, p.clip.Right, false);
+                a = b;
+            }
             y = end;
         }
         return;
@@ -577,12 +714,20 @@ void SpliceRows(const PixelStore& px, int32_t y0, int32_t y1, const RowRuns& row
 
 } // namespace
 
-void RowSet::Add(int32_t top, int32_t bottom) {
+void RowSet::Add(int32_t top, int32_t bottom, int32_t left, int32_t right) {
     for (int32_t y = top; y < bottom;) {
         const int32_t end = std::min(bottom, (y / 64 + 1) * 64);
         const int32_t n = end - y;
         const uint64_t bits = n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1) << (y % 64);
-        bits_[static_cast<size_t>(y) / 64] |= bits;
+        const size_t band = static_cast<size_t>(y) / 64;
+        Columns& c = columns_[band];
+        if (bits_[band] == 0) {
+            c = Columns{left, right};
+        } else {
+            c.Left = std::min(c.Left, left);
+            c.Right = std::max(c.Right, right);
+        }
+        bits_[band] |= bits;
         y = end;
     }
     any_ = any_ || top < bottom;
@@ -590,6 +735,7 @@ void RowSet::Add(int32_t top, int32_t bottom) {
 
 void RowSet::AddAll() {
     std::fill(bits_.begin(), bits_.end(), ~uint64_t{0});
+    std::fill(columns_.begin(), columns_.end(), Columns{0, INT32_MAX});
     any_ = !bits_.empty();
 }
 
@@ -605,14 +751,16 @@ void PixelStore::Resize(int32_t width, int32_t height, int32_t bpp) {
     Touch();
 }
 
-void PixelStore::TouchRows(int32_t top, int32_t bottom) {
+void PixelStore::TouchArea(int32_t top, int32_t bottom, int32_t left, int32_t right) {
     top = std::max(top, 0);
     bottom = std::min(bottom, Height);
-    if (top >= bottom) return;
-    Changed.Add(top, bottom);
+    left = std::max(left, 0);
+    right = std::min(right, Width);
+    if (top >= bottom || left >= right) return;
+    Changed.Add(top, bottom, left, right);
     BlitsSinceWrite = 0;
     ++Changes;
-    if (RunsBuilt) Stale.Add(top, bottom);
+    if (RunsBuilt) Stale.Add(top, bottom, left, right);
 }
 
 void PixelStore::BuildRuns() const {
@@ -637,6 +785,55 @@ void PixelStore::BuildRuns() const {
     }
     RunsBuilt = true;
     Stale.Clear();
+}
+
+int32_t MixRow565(uint16_t* dst, const uint16_t* src, int32_t n, int32_t pct, uint16_t skip,
+                  ColorKey key) {
+#if defined(__SSE2__)
+    const __m128i vpct = _mm_set1_epi16(static_cast<short>(pct));
+    const __m128i bias = _mm_set1_epi16(6400), hundred = _mm_set1_epi16(100);
+    const __m128i recip = _mm_set1_epi16(5243), fifty = _mm_set1_epi16(50);
+    const __m128i one = _mm_set1_epi16(1), m5 = _mm_set1_epi16(31), m6 = _mm_set1_epi16(63);
+    const __m128i vskip = _mm_set1_epi16(static_cast<short>(skip));
+    const __m128i lo = _mm_set1_epi16(static_cast<short>(key.LowValue));
+    const __m128i span = _mm_set1_epi16(static_cast<short>(key.HighValue - key.LowValue));
+    const bool keyed = key.LowValue <= key.HighValue;
+    // The channel background b plus the rounded share of (c - b) * pct / 100.
+    // With u = (c - b) * pct + 6400, never negative, floor(u / 100) is
+    // (u * 5243) >> 19 for every u the channels give, and u's remainder
+    // decides the rounding: above 50 up, at 50 to the even one.
+    auto channel = [&](__m128i c, __m128i b) {
+        const __m128i u = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(c, b), vpct), bias);
+        const __m128i f = _mm_srli_epi16(_mm_mulhi_epu16(u, recip), 3);
+        const __m128i r = _mm_sub_epi16(u, _mm_mullo_epi16(f, hundred));
+        const __m128i up = _mm_or_si128(_mm_cmpgt_epi16(r, fifty),
+                                        _mm_and_si128(_mm_cmpeq_epi16(r, fifty),
+                                                      _mm_cmpeq_epi16(_mm_and_si128(f, one), one)));
+        // f counts from 64 below the share; up is all ones (-1) to round up.
+        return _mm_sub_epi16(_mm_add_epi16(b, _mm_sub_epi16(f, _mm_set1_epi16(64))), up);
+    };
+    int32_t x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i red = channel(_mm_srli_epi16(c, 11), _mm_srli_epi16(b, 11));
+        const __m128i green = channel(_mm_and_si128(_mm_srli_epi16(c, 5), m6), _mm_and_si128(_mm_srli_epi16(b, 5), m6));
+        const __m128i blue = channel(_mm_and_si128(c, m5), _mm_and_si128(b, m5));
+        __m128i mixed = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(red, 11), _mm_slli_epi16(green, 5)), blue);
+        const __m128i taken = _mm_cmpeq_epi16(c, vskip);
+        mixed = _mm_or_si128(_mm_and_si128(taken, c), _mm_andnot_si128(taken, mixed));
+        // Kept where the result lies in the key: mixed - lo, wrapping, at most the span.
+        const __m128i keep = keyed ? _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(mixed, lo), span),
+                                                     _mm_setzero_si128())
+                                   : _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                         _mm_or_si128(_mm_and_si128(keep, b), _mm_andnot_si128(keep, mixed)));
+    }
+    return x;
+#else
+    (void)dst, (void)src, (void)n, (void)pct, (void)skip, (void)key;
+    return 0;
+#endif
 }
 
 } // namespace plat

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,24 +25,43 @@ struct ColorKey {
 // The longest side of a surface: runs keep 16-bit positions.
 constexpr int32_t kMaxSurfaceSide = 16384;
 
-// A set of a surface's rows, one bit a row, walked as spans of rows in order.
+// A set of a surface's rows, one bit a row, walked as spans of rows in order;
+// with, for each band of 64 rows, the columns its rows were added with.
 class RowSet {
   public:
-    void Resize(int32_t rows) { bits_.assign((static_cast<size_t>(rows) + 63) / 64, 0); }
-    void Add(int32_t top, int32_t bottom); // rows top up to bottom, inside the set's rows
+    static constexpr int32_t kBand = 64;
+    struct Columns {
+        int32_t Left = 0, Right = 0;
+    };
+
+    void Resize(int32_t rows) {
+        const size_t bands = (static_cast<size_t>(rows) + kBand - 1) / kBand;
+        bits_.assign(bands, 0);
+        columns_.assign(bands, Columns{});
+        any_ = false;
+    }
+    // Rows top up to bottom, inside the set's rows, written in columns left
+    // up to right (all of them by default).
+    void Add(int32_t top, int32_t bottom, int32_t left = 0, int32_t right = INT32_MAX);
     void AddAll();
     void Clear() {
         std::fill(bits_.begin(), bits_.end(), 0);
+        std::fill(columns_.begin(), columns_.end(), Columns{});
         any_ = false;
     }
     bool Empty() const { return !any_; }
     // f(top, bottom) for every span of rows in the set, top to bottom.
     template <class F> void ForEachSpan(int32_t rows, F&& f) const;
+    // f(top, bottom, columns) likewise, the spans cut where bands meet.
+    template <class F> void ForEachBandSpan(int32_t rows, F&& f) const;
 
     bool Contains(int32_t y) const { return (bits_[static_cast<size_t>(y) / 64] >> (y % 64)) & 1; }
+    // The columns, at most, that the rows of y's band were added with.
+    Columns ColumnsAt(int32_t y) const { return columns_[static_cast<size_t>(y) / kBand]; }
 
   private:
     std::vector<uint64_t> bits_;
+    std::vector<Columns> columns_;
     bool any_ = false;
 };
 
@@ -62,6 +82,16 @@ template <class F> void RowSet::ForEachSpan(int32_t rows, F&& f) const {
             ++y;
         f(top, y);
     }
+}
+
+template <class F> void RowSet::ForEachBandSpan(int32_t rows, F&& f) const {
+    ForEachSpan(rows, [&](int32_t top, int32_t bottom) {
+        for (int32_t y = top; y < bottom;) {
+            const int32_t end = std::min(bottom, (y / kBand + 1) * kBand);
+            f(y, end, ColumnsAt(y));
+            y = end;
+        }
+    });
 }
 
 struct StretchedCopies;
@@ -104,14 +134,16 @@ struct PixelStore {
     mutable std::vector<uint8_t> Runs;
     mutable int32_t TilesPerRow = 1;
     // The block holds every row's runs but those of the stale rows, which
-    // were written since it was built.
+    // were written since it was built; their runs still hold left and right
+    // of the columns they were written in.
     mutable bool RunsBuilt = false;
     mutable RowSet Stale;
     // Keyed blits from the store since its pixels were last written.
     mutable uint32_t BlitsSinceWrite = 0;
 
     // Rows that may have changed since the owner last said it had seen them
-    // (ForgetChanges): a buffer that is cleared every frame clears only those.
+    // (ForgetChanges), with the columns they may have changed in: a buffer
+    // that is cleared every frame clears only those.
     RowSet Changed;
 
     // Counts the changes of the pixels and of the key: what was made from
@@ -135,8 +167,10 @@ struct PixelStore {
         RunsBuilt = false;
         ++Changes;
     }
-    // Rows top up to bottom were written.
-    void TouchRows(int32_t top, int32_t bottom);
+    // Rows top up to bottom were written, all of them or only columns left
+    // up to right.
+    void TouchRows(int32_t top, int32_t bottom) { TouchArea(top, bottom, 0, Width); }
+    void TouchArea(int32_t top, int32_t bottom, int32_t left, int32_t right);
     void ForgetChanges() { Changed.Clear(); }
     bool RunsCurrent() const { return RunsBuilt && Stale.Empty(); }
     void BuildRuns() const;
@@ -147,6 +181,15 @@ struct BlitPlan {
     TRect src;  // the whole source rectangle
     TRect clip; // the part of dst that is drawn
 };
+
+// Mixes a row of RGB565 pixels over another at pct percent (0 to 100): each
+// channel moves from the destination's toward the source's by the share
+// rounded half to even. A source pixel of value `skip` is not mixed but taken
+// as it is, and a result inside `key` leaves the destination's pixel. Works
+// eight pixels at a time where the processor has vectors and gives back how
+// many it did, from the start; the caller mixes the rest.
+int32_t MixRow565(uint16_t* dst, const uint16_t* src, int32_t n, int32_t pct, uint16_t skip,
+                  ColorKey key);
 
 // Both stores have the same depth; the plan's rectangles lie inside them.
 void CopyPlain(PixelStore& to, const PixelStore& from, const BlitPlan& p);

@@ -60,6 +60,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 return std::nullopt;
             }
             o.seeded = true;
+        } else if (a == "--paced") {
+            o.paced = true;
+        } else if (a == "--dump-state") {
+            if (!value(o.dumpStateFile)) return std::nullopt;
         } else if (a == "--port") {
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, o.port) || o.port == 0) {
@@ -70,6 +74,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (!o.dumpStateFile.empty() && !o.headless) {
+        error = "--dump-state is for headless runs (add --headless)";
+        return std::nullopt;
     }
     return o;
 }

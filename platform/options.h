@@ -20,6 +20,8 @@ struct Options {
     std::string scriptFile;
     std::string captureFile;
     uint16_t port = 8765; // the network game's TCP port
+    bool paced = false;   // a headless run keeps to the display's 60 frames a second
+    std::string dumpStateFile; // headless: the network game's state, written as it goes
 };
 
 // Parses argv; on error returns nullopt with `error` saying what is wrong.

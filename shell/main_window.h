@@ -74,6 +74,9 @@ public:
     // Once a frame, before it: the messages still waiting, the welcome's
     // time limit.
     void ServiceNetwork();
+    // Part of it: the local tank's state once more when it has come to rest
+    // since the last one.
+    void SendLastStep();
     // The TCP port the game hosts on and joins (the command line's, 8765 by
     // default).
     void SetNetPort(uint16_t Port) { NetPort = Port; }
@@ -128,6 +131,9 @@ private:
     bool WelcomeAwaited = false;
     std::string JoinAddress; // the host being joined, as the player typed it
     bool JoinAnnounced = false; // our tank's first state after the level loaded
+    // The state message built last as of the previous frame's service: it
+    // tells whether that frame built one.
+    std::vector<uint8_t> LastBuiltState;
     uint16_t NetPort = 8765;
 
     plat::Application& App_;

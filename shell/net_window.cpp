@@ -358,6 +358,30 @@ void THalvorn::ClientSocket1Error(int32_t ErrorCode) {
     StopClient();
 }
 
+void THalvorn::SendLastStep() {
+    TDGameEngine& E = Engine();
+    const std::vector<uint8_t> built = E.Net.SendBuffer;
+    const bool frameBuiltOne = built != LastBuiltState;
+    LastBuiltState = built;
+    // A frame builds its state before the tank takes that frame's step, and
+    // the next frame, the tank at rest, builds none: without one more state
+    // the others would keep it a step short, or its turret a notch off. Never
+    // while a shot waits to be told: the next frame's state carries it, and
+    // a state built here could be replaced by that one before it is sent.
+    if (!E.NetGameLoaded || !E.NetGameRunning || frameBuiltOne || E.Net.NetFired) return;
+    if (E.Net.IsHost ? !ServerSocket1 : (!ClientSocket1 || WelcomeAwaited)) return;
+    // Both as the wire has them, where what does not fit is clamped alike.
+    const std::optional<TDNetState> told = DecodeNetState(built.data(), int32_t(built.size()));
+    const std::vector<uint8_t> nowBytes = EncodeNetState(LocalNetState(E));
+    const std::optional<TDNetState> now = DecodeNetState(nowBytes.data(), int32_t(nowBytes.size()));
+    if (told && now && told->X == now->X && told->Y == now->Y && told->HullAngle == now->HullAngle &&
+        told->TurretAngle == now->TurretAngle && told->AimPointX == now->AimPointX &&
+        told->AimPointY == now->AimPointY && told->PlayerNumber == now->PlayerNumber)
+        return;
+    SendNetMessage(E, kNetStateKind);
+    LastBuiltState = E.Net.SendBuffer;
+}
+
 void THalvorn::ServiceNetwork() {
     TDGameEngine& E = Engine();
     for (auto it = Peers.begin(); it != Peers.end();) {
@@ -366,6 +390,7 @@ void THalvorn::ServiceNetwork() {
         ++it; // serving cannot remove this peer, but stay safe
         if (peer.In.Unread() > 0) ServePeer(c, peer);
     }
+    SendLastStep();
     if (!ClientSocket1) return;
     if (WelcomeAwaited) {
         if (Sockets.IsConnected(ClientSocket1) && Sockets.OpenFor(ClientSocket1) >= WelcomeTimeoutMs)

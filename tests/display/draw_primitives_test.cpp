@@ -190,6 +190,29 @@ TEST_F(DrawTest, ClearingTheTextBufferLeavesTheKeyEverywhere) {
     EXPECT_TRUE(dd.DrawGlyph(TRect{10, 200, 12, 202}, TRect{0, 0, 2, 2}, 0));
     dd.ClearTextBuffer();
     EXPECT_TRUE(keyEverywhere());
+    // Glyphs apart in rows and in columns, a few rows apart or far, drawn
+    // over and over: the clear reaches each of them, and the buffer drawn
+    // over the frame shows them where they are now and nothing where they
+    // were.
+    const ColorKey key{kKey, kKey};
+    ASSERT_EQ(dd.TextBuffer->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_TRUE(dd.DrawGlyph(TRect{620, 20 + n, 622, 22 + n}, TRect{0, 0, 2, 2}, 0));
+        EXPECT_TRUE(dd.DrawGlyph(TRect{3 + n, 40, 5 + n, 42}, TRect{0, 0, 2, 2}, 0));
+        EXPECT_TRUE(dd.DrawGlyph(TRect{300 - n, 300, 302 - n, 302}, TRect{0, 0, 2, 2}, 0));
+        dd.FillRect(TRect{0, 0, 639, 479}, 0x1234, 0, 0);
+        EXPECT_TRUE(dd.DrawTextBuffer());
+        EXPECT_EQ(PixelOf(*dd.BackBuffer, 621, 21 + n), 0x0101u) << n;
+        EXPECT_EQ(PixelOf(*dd.BackBuffer, 4 + n, 41), 0x0101u) << n;
+        EXPECT_EQ(PixelOf(*dd.BackBuffer, 300 - n, 301), 0x0101u) << n;
+        if (n > 0) {
+            EXPECT_EQ(PixelOf(*dd.BackBuffer, 620, 20 + n - 1), 0x1234u) << n;
+            EXPECT_EQ(PixelOf(*dd.BackBuffer, 3 + n - 1, 40), 0x1234u) << n;
+            EXPECT_EQ(PixelOf(*dd.BackBuffer, 301 - n + 1, 300), 0x1234u) << n;
+        }
+        dd.ClearTextBuffer();
+        EXPECT_TRUE(keyEverywhere()) << n;
+    }
 
     // A clear image filled anew (the key of another level) reaches every row.
     std::fill_n(&ClearBuffer16[0], 640 * 480, uint16_t{0x1234});

@@ -81,6 +81,16 @@ protected:
 TEST_F(Campaign, Mission1IsWonByDestroyingItsSevenHowitzers) {
     Options(true, true);
     Play(1);
+    // The waiting tanks, and which of them have left their starts.
+    std::vector<TPoint> waiting;
+    for (int32_t k = 17; k <= 22; ++k) waiting.push_back(TankAt(k));
+    auto setOff = [&] {
+        std::vector<int32_t> moved;
+        for (int32_t k = 17; k <= 22; ++k)
+            if (TankAt(k).X != waiting[k - 17].X || TankAt(k).Y != waiting[k - 17].Y)
+                moved.push_back(k);
+        return moved;
+    };
     Frame();
     EXPECT_EQ(Taken(), (Journal{"stage 0"}));
     EXPECT_TRUE(Shows(1, 5)); // the marker's message, in its frame
@@ -102,10 +112,13 @@ TEST_F(Campaign, Mission1IsWonByDestroyingItsSevenHowitzers) {
     EXPECT_TRUE(E.ScriptTimerOn); // north of the line: the alarm
     EXPECT_EQ(std::count(played.begin(), played.end(), sound::Alarm), 1);
     EXPECT_FALSE(Shows(1, 1)); // its 250 frames are over
+    EXPECT_EQ(setOff(), (std::vector<int32_t>{17, 18}));
     ASSERT_TRUE(Destroy(TowerAt(1), TowerGone(1)));
     ASSERT_TRUE(Destroy(HowitzerAt(2), HowitzerGone(2)));
     EXPECT_EQ(Taken(), (Journal{"event 3 fired"}));
     EXPECT_TRUE(Shows(1, 2));
+    Frames(100);
+    EXPECT_EQ(setOff(), (std::vector<int32_t>{17, 18, 19, 20}));
 
     // Over the ford to the western bank.
     ASSERT_TRUE(DriveVia({{1200, 900}, {800, 900}}));
@@ -119,6 +132,8 @@ TEST_F(Campaign, Mission1IsWonByDestroyingItsSevenHowitzers) {
     ASSERT_TRUE(Destroy(HowitzerAt(0), HowitzerGone(0)));
     EXPECT_EQ(Taken(), (Journal{"event 5 fired"}));
     EXPECT_TRUE(Shows(1, 1));
+    Frames(100);
+    EXPECT_EQ(setOff(), (std::vector<int32_t>{17, 18, 19, 20, 21, 22}));
     ASSERT_TRUE(Destroy(HowitzerAt(1), HowitzerGone(1)));
     EXPECT_EQ(Taken(), (Journal{"event 5 over", "won lv01.dat"}));
     ExpectWonWith("lv01.dat", 1);

@@ -4,23 +4,19 @@
 // hostile. Every address is 127.0.0.1, and every wait is bounded in rounds
 // and in time; the host is this test's own child and is ended by its id.
 #include "engine/net_game.h"
+#include "tests/e2e/net_processes.h"
 #include "platform/app.h"
 #include "platform/net.h"
 #include "shell/net_framing.h"
-#include "tests/e2e/menu_points.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/input_script.h"
 
 #include <chrono>
-#include <csignal>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -29,62 +25,9 @@ using plat::SocketId;
 using Bytes = std::vector<uint8_t>;
 using testing_support::InputScript;
 using testing_support::TempDir;
-using namespace menu_points;
 
-// A child process of this test, ended by its id.
-class Child {
-public:
-    Child(const std::vector<std::string>& args, const fs::path& workdir, const fs::path& output) {
-        const pid_t test = getpid();
-        pid_ = fork();
-        if (pid_ == 0) {
-            // The host runs for good: it goes when this test goes, even when
-            // the test dies before it could stop it.
-            if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != test) _exit(127);
-            if (chdir(workdir.c_str()) != 0) _exit(127);
-            FILE* out = std::freopen(output.c_str(), "w", stdout);
-            if (!out || dup2(fileno(stdout), STDERR_FILENO) < 0) _exit(127);
-            std::vector<char*> argv;
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~Child() { Stop(); }
-    bool Running() {
-        if (pid_ <= 0) return false;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return false;
-        }
-        return true;
-    }
-    void Stop() {
-        if (!Running()) return;
-        kill(pid_, SIGTERM);
-        for (int i = 0; i < 200 && Running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (Running()) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
-// A loopback port nobody uses now.
-uint16_t FreePort() {
-    plat::Application app;
-    plat::Network net(app);
-    const SocketId l = net.Listen(0, 0);
-    return net.LocalPort(l);
-}
+using net_processes::Child;
+using net_processes::FreePort;
 
 struct Peer {
     SocketId id = 0;
@@ -100,19 +43,7 @@ protected:
         fs::copy(testing_support::SampleData(), work.path() / "data", fs::copy_options::recursive);
         port = FreePort();
         InputScript s;
-        s.Press(27); // Escape skips the start-up videos
-        s.Wait(2);
-        auto click = [&](Point p) {
-            s.Click(p.x, p.y);
-            s.Wait(2);
-        };
-        click(NameBox1); // twice: its name
-        click(NameBox1);
-        click(Novice);
-        click(GameButton);
-        click(MultiplayerButton);
-        click(HostButton);
-        click(WideButton(380, 315)); // START
+        net_processes::ToNetworkGame(s, true);
         s.Save(work.path() / "host.txt");
         host = std::make_unique<Child>(
             std::vector<std::string>{HALVORN_BINARY, "--headless", "--data", (work.path() / "data").string(),

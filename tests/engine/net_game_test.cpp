@@ -179,6 +179,7 @@ TEST_F(NetGameTest, AClientAppliesTheHostsStateAndDropsUnknownNumbers) {
     EXPECT_EQ(tank.GetX(), 1234);
     EXPECT_EQ(tank.GetY(), 567);
     EXPECT_EQ(tank.Hull.Sprite.GetFrameIndex(), 18);
+    EXPECT_EQ(tank.GetHullAngle(), 90); // its corners lie across, as drawn
     EXPECT_EQ(tank.GetTurretAngle(), 45);
     EXPECT_TRUE(tank.Solid);
     EXPECT_EQ(tank.Turret.X, 1235); // seated on the hull
@@ -268,6 +269,17 @@ TEST_F(NetGameTest, ARemoteShotFiresThatTankAtItsAimPoint) {
     // Without the bit nothing more is fired.
     Receive(State(3, 1300, 1200, 1350, 1100, 0));
     EXPECT_EQ(t.Shells, 9);
+}
+
+TEST_F(NetGameTest, ARemoteTankNeverRunsOutOfShells) {
+    E->Net.IsHost = true;
+    ASSERT_EQ(AddPlayer(*E, TDMPlayerData{}), 1);
+    SetPlayerNumber(*E, 1, 3);
+    TDPlayerTank& t = E->PlayerTanks[2];
+    t.Shells = 0; // all this machine gave it are spent; its player has more
+    Receive(State(3, 1300, 1200, 1350, 1100, 1));
+    EXPECT_TRUE(t.ShellInFlight);
+    EXPECT_TRUE(t.NetMainFired);
 }
 
 TEST_F(NetGameTest, PlacesAreTheLowestFreeAndKeepTheirTanks) {

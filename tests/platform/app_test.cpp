@@ -130,8 +130,8 @@ TEST(Options, CommandLine) {
     std::string error;
     const char* good[] = {"halvorn", "--data", "d", "--window", "--headless", "--frames", "30",
                           "--fixed-step", "16", "--seed", "7", "--script", "s", "--capture", "c.png",
-                          "--port", "9001"};
-    auto o = plat::ParseOptions(17, good, error);
+                          "--port", "9001", "--paced", "--dump-state", "state.txt"};
+    auto o = plat::ParseOptions(20, good, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->dataFolder, "d");
     EXPECT_TRUE(o->window && o->headless && o->seeded);
@@ -141,12 +141,15 @@ TEST(Options, CommandLine) {
     EXPECT_EQ(o->scriptFile, "s");
     EXPECT_EQ(o->captureFile, "c.png");
     EXPECT_EQ(o->port, 9001);
+    EXPECT_TRUE(o->paced);
+    EXPECT_EQ(o->dumpStateFile, "state.txt");
     EXPECT_EQ(plat::ParseOptions(1, good, error)->port, 8765);
 
     const std::vector<std::vector<const char*>> bad = {
         {"halvorn", "--frames"}, {"halvorn", "--frames", "-1"}, {"halvorn", "--frames", "x"},
         {"halvorn", "--fixed-step", "0"}, {"halvorn", "--seed", "1.5"}, {"halvorn", "--fly"},
-        {"halvorn", "--port", "0"}, {"halvorn", "--port", "65536"}};
+        {"halvorn", "--port", "0"}, {"halvorn", "--port", "65536"},
+        {"halvorn", "--dump-state", "state.txt"}}; // a windowed run has no use for it
     for (const auto& args : bad) {
         EXPECT_FALSE(plat::ParseOptions(static_cast<int>(args.size()), args.data(), error)) << args.back();
         EXPECT_FALSE(error.empty());

@@ -321,6 +321,39 @@ TEST_F(NetWindowTest, AFloodIsServedAFewMessagesAFrameAndThenDropped) {
 }
 
 // The join side, against a host made of raw bytes.
+TEST_F(NetWindowTest, ATankComingToRestIsToldWhereItStopped) {
+    Host();
+    Peer& p = Join();
+    engine->NetGameRunning = true;
+    Settle();
+    TDPlayerTank& t = engine->PlayerTanks[1];
+    // A busy frame: its state is built, then the tank takes its last step
+    // and its turret its last notch, and it rests.
+    p.got.clear();
+    SendNetMessage(*engine, kNetStateKind);
+    t.SetX(t.GetX() + 3);
+    t.SetTurretAngle(130);
+    Settle();
+    const auto told = StatesOf(p, 2);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told.back().X, t.GetX());
+    EXPECT_EQ(told.back().TurretAngle, 130);
+    // At rest, and with its aim far beyond what the message can carry, it
+    // sends nothing more.
+    t.ShellTargetX = t.GetX() + 5000;
+    t.ShellTargetY = t.GetY() - 5000;
+    Settle();
+    const size_t withAim = StatesOf(p, 2).size();
+    EXPECT_EQ(withAim, 3u);
+    Settle();
+    EXPECT_EQ(StatesOf(p, 2).size(), withAim);
+    // A shot waiting to be told is left to the frame that tells it.
+    t.SetX(t.GetX() + 3);
+    engine->Net.NetFired = true;
+    Settle();
+    EXPECT_EQ(StatesOf(p, 2).size(), withAim);
+}
+
 class JoinTest : public NetWindowTest {
 protected:
     void SetUp() override {
