@@ -23,24 +23,6 @@ protected:
         StartEngine(8);
     }
 
-    // The win's closing video and its palette, then the results screen.
-    void ExpectWonWith(const std::string& Video, int32_t Mission) {
-        ASSERT_TRUE(FramesUntil([&] { return E.Results; }, 3000));
-        EXPECT_EQ(E.VideoName, Video);
-        EXPECT_TRUE(WonInPaletteOf(Mission + 2));
-        EXPECT_FALSE(WonInPaletteOf(Mission + 1));
-        EXPECT_FALSE(E.GameOver);
-    }
-
-    // What the results screen shows of the enemy left and the rating.
-    void ExpectRemains(const std::string& Tanks, const std::string& Defences,
-                       const std::string& Rating) {
-        const auto shown = ResultsShown();
-        EXPECT_EQ(shown.at("Enemy tanks"), "  : " + Tanks);
-        EXPECT_EQ(shown.at("Enemy ground defence system"), "  : " + Defences);
-        EXPECT_EQ(shown.at("Overall mission rating"), "  : " + Rating);
-    }
-
     // The marker of a mission's start: item I placed at world (X, Y) as an
     // extra life.
     void ExpectLifeMarker(int32_t I, int32_t X, int32_t Y) {
@@ -64,7 +46,7 @@ protected:
 // column.
 TEST_F(LateCampaign, Mission6IsWonByTheMainTargetAndTheColumnAfterTheRow) {
     Options(true, true);
-    SelectMission(6);
+    Play(6);
     Frame();
     EXPECT_EQ(Taken(), (Journal{"stage 0"}));
     EXPECT_FALSE(E.Items[27].Placed); // no marker on this mission
@@ -91,14 +73,14 @@ TEST_F(LateCampaign, Mission6IsWonByTheMainTargetAndTheColumnAfterTheRow) {
     ASSERT_TRUE(HuntBuilding(O.Mission6Column[4]));
     EXPECT_EQ(Taken(), (Journal{"won lv06.dat"}));
     ExpectWonWith("lv06.dat", 6);
-    ExpectRemains("4", "6", "0%");
+    ExpectRemains(4, 6, 0);
 }
 
 // Mission 7: the four towers of the yard fall, but the train is set up only
 // once the tank stands in the yard; destroying it wins.
 TEST_F(LateCampaign, Mission7BringsTheTrainIntoTheYardAndIsWonByDestroyingIt) {
     Options(true, true);
-    SelectMission(7);
+    Play(7);
     Frame();
     EXPECT_EQ(Taken(), (Journal{"stage 0"}));
     ExpectLifeMarker(27, 1000, 1100);
@@ -124,7 +106,7 @@ TEST_F(LateCampaign, Mission7BringsTheTrainIntoTheYardAndIsWonByDestroyingIt) {
     ASSERT_TRUE(HuntVehicle(train));
     EXPECT_EQ(Taken(), (Journal{"won lv07.dat"}));
     ExpectWonWith("lv07.dat", 7);
-    ExpectRemains("5", "6", "20%"); // (0 + 40) / 2
+    ExpectRemains(5, 6, 20); // (0 + 40) / 2
 }
 
 // Mission 8: seven waves, each set off by the radio once the one before it
@@ -132,7 +114,7 @@ TEST_F(LateCampaign, Mission7BringsTheTrainIntoTheYardAndIsWonByDestroyingIt) {
 // last of them wins.
 TEST_F(LateCampaign, Mission8IsWonWaveByWave) {
     Options(true, true);
-    SelectMission(8);
+    Play(8);
     Frame();
     EXPECT_EQ(Taken(), (Journal{"stage 0"}));
     ExpectLifeMarker(27, 100, 100);
@@ -171,7 +153,7 @@ TEST_F(LateCampaign, Mission8IsWonWaveByWave) {
     EXPECT_EQ(Taken(), (Journal{"won lv08.dat"}));
     EXPECT_FALSE(E.MissionObjects.Lab.Destroyed);
     ExpectWonWith("lv08.dat", 8);
-    ExpectRemains("0", "2", "50%");
+    ExpectRemains(0, 2, 50);
 }
 
 // Mission 8 lost with its laboratory: once the first wave is gone the second
@@ -179,7 +161,7 @@ TEST_F(LateCampaign, Mission8IsWonWaveByWave) {
 // keeps away. The game-over screen names the loss.
 TEST_F(LateCampaign, Mission8IsLostWithItsLaboratory) {
     Options(false, true);
-    SelectMission(8);
+    Play(8);
     for (int32_t t : {0, 1, 10}) ASSERT_TRUE(HuntTank(t)) << "tank " << t;
     ASSERT_TRUE(FramesUntil([&] { return E.MissionEvents[1].Done2; }, 300));
     // The near howitzer would find the tank where it waits.
@@ -206,7 +188,7 @@ TEST_F(LateCampaign, Mission8IsLostWithItsLaboratory) {
 // the last orders; then every tank must go.
 TEST_F(LateCampaign, Mission9IsWonByStoppingTheVansAndThenEveryTank) {
     Options(true, true);
-    SelectMission(9);
+    Play(9);
     Frame();
     EXPECT_EQ(Taken(), (Journal{"stage 0", "event 1 over"}));
     ExpectLifeMarker(27, 200, 200);
@@ -230,7 +212,7 @@ TEST_F(LateCampaign, Mission9IsWonByStoppingTheVansAndThenEveryTank) {
     ASSERT_TRUE(HuntTank(5));
     EXPECT_EQ(Taken(), (Journal{"won lv09.dat"}));
     ExpectWonWith("lv09.dat", 9);
-    ExpectRemains("0", "3", "50%");
+    ExpectRemains(0, 3, 50);
 }
 
 // Mission 9 lost to the countdown: "19" from the frame the first van turns
@@ -238,7 +220,7 @@ TEST_F(LateCampaign, Mission9IsWonByStoppingTheVansAndThenEveryTank) {
 // game-over screen names the loss.
 TEST_F(LateCampaign, Mission9IsLostWhenTheCountdownRunsOut) {
     Options(true, true);
-    SelectMission(9);
+    Play(9);
     ASSERT_TRUE(FramesUntil([&] { return E.MissionStages[1]; }, 3000));
     Taken();
     EXPECT_TRUE(ShowsCountdown(19));
@@ -261,7 +243,7 @@ TEST_F(LateCampaign, Mission9IsLostWhenTheCountdownRunsOut) {
 // one more tank in the same frame; it is the one that wins.
 TEST_F(LateCampaign, Mission10BringsOneMoreTankAfterTheLastAndIsWonByIt) {
     Options(true, true);
-    SelectMission(10);
+    Play(10);
     Frame();
     EXPECT_EQ(Taken(), (Journal{"stage 0"}));
     ExpectLifeMarker(27, 400, 200);
@@ -280,7 +262,7 @@ TEST_F(LateCampaign, Mission10BringsOneMoreTankAfterTheLastAndIsWonByIt) {
     ASSERT_TRUE(HuntTank(nt));
     EXPECT_EQ(Taken(), (Journal{"won end.dat"}));
     ExpectWonWith("end.dat", 10);
-    ExpectRemains("0", "4", "50%");
+    ExpectRemains(0, 4, 50);
 }
 
 } // namespace

@@ -14,63 +14,15 @@
 
 namespace {
 
-using campaign_testing::CampaignPlay;
+using campaign_testing::CampaignField;
 using Journal = std::vector<std::string>;
 
-class Campaign : public CampaignPlay {
+class Campaign : public CampaignField {
 protected:
     void SetUp() override {
-        CampaignPlay::SetUp();
+        CampaignField::SetUp();
         StartEngine(8);
     }
-
-    // The journal since the last look.
-    Journal Taken() {
-        Journal j = std::move(journal);
-        journal.clear();
-        return j;
-    }
-
-    // The win's closing video, its palette and the results screen after it.
-    void ExpectWonWith(const std::string& Video, int32_t Mission) {
-        ASSERT_TRUE(FramesUntil([&] { return E.Results; }, 3000));
-        EXPECT_EQ(E.VideoName, Video);
-        EXPECT_TRUE(WonInPaletteOf(Mission + 2));
-        EXPECT_FALSE(WonInPaletteOf(Mission + 1));
-        EXPECT_FALSE(E.GameOver);
-    }
-
-    // The results screen's remains and rating as it shows them, and the
-    // mission's time up to the winning frame (not the video's after it).
-    void ExpectRemains(int Tanks, int Towers, int Rating) {
-        const auto shown = ResultsShown();
-        EXPECT_EQ(shown.at("Enemy tanks"), "  : " + std::to_string(Tanks));
-        EXPECT_EQ(shown.at("Enemy ground defence system"), "  : " + std::to_string(Towers));
-        EXPECT_EQ(shown.at("Overall mission rating"), "  : " + std::to_string(Rating) + "%");
-        EXPECT_EQ(shown.at("Time in mission"), TimeUpToTheWin());
-    }
-
-    // "h:m:s" of the mission's time up to the winning frame.
-    std::string TimeUpToTheWin() const {
-        const uint32_t s = (wonTick - startTick) / 1000;
-        return "  : " + std::to_string(s / 3600) + ":" + std::to_string(s / 60 % 60) + ":" +
-               std::to_string(s % 60);
-    }
-
-    // Mission N loaded as the menus load it (NEW for the first), with the
-    // mission's clock started within the load.
-    void Play(uint8_t N) {
-        const uint32_t before = platform.clock.Ticks();
-        if (N == 1)
-            NewCampaign();
-        else
-            SelectMission(N);
-        startTick = E.MissionStartTick;
-        EXPECT_GE(startTick, before);
-        EXPECT_LE(startTick, platform.clock.Ticks());
-    }
-
-    uint32_t startTick = 0;
 };
 
 // Mission 1: seven howitzers. The first radio comes as the second falls,
