@@ -285,7 +285,7 @@ bool PullWithinReach(int32_t& X, int32_t& Y, std::string& Pulled) {
     return true;
 }
 
-void PullStartsWithinReach(TDUnitsData& D) {
+void PullStartsWithinReach(TDUnitsData& D, const std::string& Shown) {
     std::string pulled;
     for (int32_t i = 0; i < D.nt; ++i) {
         TDTankStart& s = D.TankStarts[i];
@@ -299,7 +299,9 @@ void PullStartsWithinReach(TDUnitsData& D) {
     for (int32_t i = 0; i < D.nm; ++i)
         PullWithinReach(D.ArtilleryStarts[i].X, D.ArtilleryStarts[i].Y, pulled);
     if (!pulled.empty())
-        WriteLog(0, "Стартовые координаты противника далеко за полем, приближены: " + pulled,
+        WriteLog(0,
+                 "Стартовые координаты противника " + Shown +
+                     " : далеко за полем, приближены: " + pulled,
                  LOG_FAIL);
 }
 
@@ -376,6 +378,7 @@ bool ReadUnitsFile(const std::string& BaseDir, bool Network, uint8_t N, TDUnitsD
             WriteLog(0, "Стартовые координаты противника " + shown + " : число сверх массива (" +
                             clamped + ")",
                      LOG_FAIL);
+        PullStartsWithinReach(Out, shown);
         WriteLog(0, "Загрузка стартовых координат противника ", LOG_OK);
         return true;
     }
@@ -390,7 +393,6 @@ void LoadUnitsFile(TDGameEngine& E, uint8_t N) {
 }
 
 void InitEnemies(TDGameEngine& E) {
-    PullStartsWithinReach(E.UnitsData);
     const TDUnitsData& D = E.UnitsData;
     WriteLog(0,
              "nt:" + std::to_string(D.nt) + " ntow:" + std::to_string(D.ntow) +

@@ -1,6 +1,6 @@
-// A start table that puts units or waypoints far off the field: the set-up
-// pulls them within the battle's reach, says so in the log, and the level
-// plays without a range failure.
+// A start table that puts units or waypoints far off the field: reading it
+// pulls them within the battle's reach, says so in the log with the file's
+// name, and the level plays without a range failure.
 #include "tests/battle/logic_fixture.h"
 
 #include <fstream>
@@ -39,6 +39,7 @@ TEST_F(FarStarts, ArePulledWithinReachAndTheLevelPlaysOn) {
     LoadTable(2, t);
 
     const std::string log = platform.LogText();
+    EXPECT_NE(log.find("units02.dat : далеко за полем"), std::string::npos) << log;
     EXPECT_NE(log.find("(90000, 300) -> (3000, 300)"), std::string::npos) << log;
     EXPECT_NE(log.find("(20000, -20000) -> (3000, -1000)"), std::string::npos) << log;
     EXPECT_EQ((TPoint{E.Tanks[0].GetX(), E.Tanks[0].GetY()}), (TPoint{3000, 300}));

@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -46,14 +46,18 @@ public:
         for (const auto& e : envs)
             envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t test = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            // The X server and the game run until they are stopped: they go
+            // when this test goes, even when it dies before it could stop them.
+            if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != test) _exit(127);
+            const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        if (pid_ < 0) pid_ = 0;
     }
     ~Process() { Stop(); }
     bool Running() {
@@ -77,11 +81,15 @@ public:
         }
         return status_;
     }
+    // Asks it to end, and ends it when it has not within a few seconds.
     void Stop() {
-        if (!pid_) return;
+        if (!Running()) return;
         kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
+        for (int i = 0; i < 250 && Running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!Running()) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
         pid_ = 0;
     }
 

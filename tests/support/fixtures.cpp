@@ -5,6 +5,7 @@
 #include "tools/sampledata/sampledata.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -83,12 +84,19 @@ int RunProgram(const std::vector<std::string>& args, std::string* output, const 
     fs::path outFile = outDir.path() / "out.txt";
     std::string cmd;
     if (!workdir.empty()) cmd = "cd '" + workdir.string() + "' && ";
+    // A program that hangs is stopped, with whatever it started, so that the
+    // test fails and says so instead of waiting for good.
+    cmd += "timeout -k 10 " + std::to_string(kRunProgramSeconds) + " ";
     for (const auto& a : args) cmd += "'" + a + "' ";
-    cmd += "> '" + outFile.string() + "' 2>&1";
+    cmd += "< /dev/null > '" + outFile.string() + "' 2>&1";
     int status = std::system(cmd.c_str());
     if (output) *output = ReadText(outFile);
     if (status == -1) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (output && (code == 124 || code == 128 + SIGKILL))
+        *output += "\n(stopped: still running after " + std::to_string(kRunProgramSeconds) +
+                   " s, or killed)\n";
+    return code;
 }
 
 DeterministicPlatform::DeterministicPlatform() : clock(1000, 0, 1) {

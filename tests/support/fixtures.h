@@ -39,7 +39,10 @@ void BuildTablesOnce();
 std::string FindOnPath(const std::string& name);
 
 // Runs a program and returns its exit status; its standard output and error
-// go to `output` when given.
+// go to `output` when given. A program still running after
+// kRunProgramSeconds is stopped with all it started (status 124, or that of
+// SIGKILL when it ignored the stop).
+constexpr int kRunProgramSeconds = 300;
 int RunProgram(const std::vector<std::string>& args, std::string* output = nullptr,
                const std::filesystem::path& workdir = {});
 
