@@ -104,7 +104,8 @@ void TSXMovie::CloseSound() {
 void TSXMovie::UpdateFrame() {
     if (!Playing || !Stream) return;
     uint32_t elapsed = GetTickCount() - StartTick;
-    if (const MoviePicture* picture = Stream->TakePicture(elapsed)) {
+    if (const MoviePicture* picture =
+            Stream->TakePicture(elapsed, plat::CurrentClock().MovesWithProgram())) {
         ShowPicture(*picture);
         DD.Flip();
     }

@@ -20,6 +20,9 @@ public:
     // Called by the application loop once per frame.
     virtual void AdvanceFrame() {}
     virtual SystemTime Now() = 0;
+    // True when time moves only as the program goes on, so a wait for a
+    // worker thread costs no game time; a real clock's frame may not wait.
+    virtual bool MovesWithProgram() const { return false; }
 };
 
 // The real clock: monotonic milliseconds and the local time.
@@ -41,6 +44,7 @@ public:
     uint32_t PollTicks() override;
     void AdvanceFrame() override { Advance(frameStep_); }
     SystemTime Now() override;
+    bool MovesWithProgram() const override { return true; }
     void Advance(uint32_t ms);
     void Set(uint32_t ticks) { ticks_ = ticks; }
     void SetFrameStep(uint32_t ms) { frameStep_ = ms; }

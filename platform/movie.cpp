@@ -32,8 +32,7 @@ constexpr uint32_t kSoundKeptMs = 4000;
 // A run of packets the decoder refuses ends the video as damaged.
 constexpr int kRefusalsInARow = 64;
 // How long the main thread waits for a worker that has not decoded the
-// picture due yet. The worker decodes many times faster than real time, so
-// only a fixed-step clock that outruns it ever waits.
+// picture due yet, when the caller's clock moves only with the program.
 constexpr auto kCatchUpLimit = std::chrono::milliseconds(1000);
 
 std::string AvError(int code) {
@@ -390,7 +389,7 @@ std::unique_ptr<MovieStream> MovieStream::OpenMemory(std::vector<uint8_t> bytes,
     return std::unique_ptr<MovieStream>(new MovieStream(std::move(state)));
 }
 
-const MoviePicture* MovieStream::TakePicture(uint32_t elapsedMs) {
+const MoviePicture* MovieStream::TakePicture(uint32_t elapsedMs, bool waitForDecoder) {
     State& s = *state_;
     std::unique_lock<std::mutex> g(s.lock);
     auto deadline = std::chrono::steady_clock::now() + kCatchUpLimit;
@@ -404,7 +403,7 @@ const MoviePicture* MovieStream::TakePicture(uint32_t elapsedMs) {
         s.changed.notify_all();
         // Whether a later picture is due too is known only once the worker
         // has decoded past this time, or has ended.
-        if (!s.pictures.empty() || s.ended) break;
+        if (!s.pictures.empty() || s.ended || !waitForDecoder) break;
         if (s.changed.wait_until(g, deadline) == std::cv_status::timeout) break;
     }
     return taken ? &current_ : nullptr;

@@ -38,10 +38,12 @@ public:
     MovieStream& operator=(const MovieStream&) = delete;
 
     // The newest picture due at `elapsedMs` that was not given before, or
-    // nullptr. When the worker has not decoded that far yet it is waited for
-    // briefly (it runs far ahead of any real frame, so only a fixed-step
-    // clock that outruns the decoder waits).
-    const MoviePicture* TakePicture(uint32_t elapsedMs);
+    // nullptr. When the worker has not decoded that far yet and
+    // `waitForDecoder` is set, it is waited for briefly: a clock that moves
+    // only with the program's frames would otherwise outrun the decoder and
+    // show different pictures from run to run. On a real clock nothing waits;
+    // the picture shows a frame later.
+    const MoviePicture* TakePicture(uint32_t elapsedMs, bool waitForDecoder = true);
     // True once every picture has been given and its time has passed, or
     // the file turned out to hold no picture.
     bool Finished(uint32_t elapsedMs);
