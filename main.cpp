@@ -42,10 +42,16 @@ bool WriteStateDump(const std::string& file, uint64_t frame) {
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << "frame " << frame << '\n' << NetGameReport(Engine());
-        if (!out.flush()) return false;
+        if (!out.flush()) {
+            out.close();
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
     }
     std::error_code ec;
     std::filesystem::rename(temporary, file, ec);
+    if (ec) std::filesystem::remove(temporary, ec);
     return !ec;
 }
 

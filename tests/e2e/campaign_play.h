@@ -182,7 +182,9 @@ protected:
         }
         input.MouseButtonEvent(0, false);
         // The burst's frame dealt the hit; the next one ends the blast.
-        while (Player().BlastRunning) Frame();
+        for (int f = 0; f < 100 && Player().BlastRunning; ++f)
+            Frame();
+        EXPECT_FALSE(Player().BlastRunning) << "the shell's blast never ended";
         return burst;
     }
 

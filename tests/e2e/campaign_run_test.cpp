@@ -58,7 +58,11 @@ constexpr Region kWholeScreen{0, 0, 640, 480};
 
 // Pixels of the region that differ at all.
 size_t Differing(const Picture& a, const Picture& b, Region r = kWholeScreen) {
-    if (a.w != b.w || a.h != b.h || a.rgb.size() != b.rgb.size()) return SIZE_MAX;
+    if (a.w != b.w || a.h != b.h || a.rgb.size() != b.rgb.size()) {
+        ADD_FAILURE() << "captures of different sizes: " << a.w << "x" << a.h << " and " << b.w
+                      << "x" << b.h;
+        return SIZE_MAX;
+    }
     size_t n = 0;
     for (int y = std::max(r.top, 0); y < std::min(r.bottom, a.h); ++y)
         for (int x = std::max(r.left, 0); x < std::min(r.right, a.w); ++x) {

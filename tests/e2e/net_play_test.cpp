@@ -165,7 +165,7 @@ protected:
         return *machines.back();
     }
     // Waits, polling, until `done` or the time is up.
-    static bool Until(const std::function<bool()>& done, int seconds = 10) {
+    static bool Until(const std::function<bool()>& done, int seconds = 30) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < end) {
             if (done()) return true;

@@ -26,9 +26,12 @@ class Child {
 public:
     Child(const std::vector<std::string>& args, const std::filesystem::path& workdir,
           const std::filesystem::path& output) {
+        const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // Had the test died before the death signal was asked for, no
+            // one would ever stop this child.
+            if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
             if (chdir(workdir.c_str()) != 0) _exit(127);
             FILE* out = std::freopen(output.c_str(), "w", stdout);
             if (!out || dup2(fileno(stdout), STDERR_FILENO) < 0) _exit(127);

@@ -320,7 +320,6 @@ TEST_F(NetWindowTest, AFloodIsServedAFewMessagesAFrameAndThenDropped) {
     EXPECT_FALSE(silent.closed);
 }
 
-// The join side, against a host made of raw bytes.
 TEST_F(NetWindowTest, ATankComingToRestIsToldWhereItStopped) {
     Host();
     Peer& p = Join();
@@ -354,6 +353,7 @@ TEST_F(NetWindowTest, ATankComingToRestIsToldWhereItStopped) {
     EXPECT_EQ(StatesOf(p, 2).size(), withAim);
 }
 
+// The join side, against a host made of raw bytes.
 class JoinTest : public NetWindowTest {
 protected:
     void SetUp() override {
