@@ -235,22 +235,21 @@ TEST_F(NetworkPlay, FourMachinesSeeEachOtherAndPlayersComeAndGo) {
         Hold(s, x, VK_UP, 40);
     });
     ASSERT_TRUE(Until([&] { return inGame(host); })) << Reports();
-    // The first client fires once it has moved, when the others have long
-    // joined: with the cursor above it, so that its turret comes round at
-    // once, and after the two seconds the gun takes to load at the start.
-    one.Start(false, [](InputScript& s, std::string& x) {
+    one.Start(false, [](InputScript& s, std::string& x) { Hold(s, x, VK_DOWN, 40); });
+    two.Start(false, [](InputScript& s, std::string& x) { Hold(s, x, VK_UP, 50); });
+    // The last client to start fires once it has moved, so the others are
+    // in the game before its shot: with the cursor above it, so that its
+    // turret comes round at once, and after the two seconds the gun takes
+    // to load at the start.
+    three.Start(false, [](InputScript& s, std::string& x) {
         s.MoveTo(200, 40);
-        Hold(s, x, VK_DOWN, 40);
+        Hold(s, x, VK_RIGHT, 8);
+        Hold(s, x, VK_UP, 40);
         s.Wait(80);
         for (int press = 0; press < 2; ++press) {
             Hold(s, x, VK_CONTROL, 2);
             s.Wait(20);
         }
-    });
-    two.Start(false, [](InputScript& s, std::string& x) { Hold(s, x, VK_UP, 50); });
-    three.Start(false, [](InputScript& s, std::string& x) {
-        Hold(s, x, VK_RIGHT, 8);
-        Hold(s, x, VK_UP, 40);
     });
     const std::vector<Machine*> clients{&one, &two, &three};
     ASSERT_TRUE(Until([&] { return inGame(one) && inGame(two) && inGame(three); })) << Reports();
@@ -270,13 +269,13 @@ TEST_F(NetworkPlay, FourMachinesSeeEachOtherAndPlayersComeAndGo) {
     refused.Stop();
 
     // Every machine shows the other three where their owners drove them, and
-    // the first client's shot.
+    // the third client's shot.
     const std::vector<Machine*> first{&host, &one, &two, &three};
     ASSERT_TRUE(Until([&] { return AllSeeEachOther(first); })) << Reports();
     ExpectDistinctPlaces(first);
-    const int shooter = number(one);
-    EXPECT_LT(one.Now()->Self().shells, 50) << Reports();
-    for (Machine* m : {&host, &two, &three})
+    const int shooter = number(three);
+    EXPECT_LT(three.Now()->Self().shells, 50) << Reports();
+    for (Machine* m : {&host, &one, &two})
         EXPECT_LT(m->Now()->Player(shooter)->shells, 50)
             << m->Name() << " did not see the shot\n" << Reports();
 
