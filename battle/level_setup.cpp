@@ -285,6 +285,8 @@ bool PullWithinReach(int32_t& X, int32_t& Y, std::string& Pulled) {
     return true;
 }
 
+} // namespace
+
 void PullStartsWithinReach(TDUnitsData& D, const std::string& Shown) {
     std::string pulled;
     for (int32_t i = 0; i < D.nt; ++i) {
@@ -304,8 +306,6 @@ void PullStartsWithinReach(TDUnitsData& D, const std::string& Shown) {
                      " : далеко за полем, приближены: " + pulled,
                  LOG_FAIL);
 }
-
-} // namespace
 
 std::string UnitsFileName(const std::string& BaseDir, bool Network, uint8_t N) {
     if (Network) return BaseDir + "\\CONFIG\\multi.dat";

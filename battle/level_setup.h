@@ -28,6 +28,11 @@ std::string UnitsFileName(const std::string& BaseDir, bool Network, uint8_t N);
 // (empty when nothing was clamped). False, and Out untouched, when short.
 bool DecodeUnitsData(const uint8_t* Data, size_t Size, TDUnitsData& Out, std::string& Clamped);
 
+// Pulls every start and waypoint lying far off the field into a band round
+// it, so that every distance the battle measures stays within its tables;
+// each pulled point is logged as a failure naming the table as Shown.
+void PullStartsWithinReach(TDUnitsData& D, const std::string& Shown);
+
 // Reads the start table of level N, or the network table, from the folder
 // BaseDir into Out. A missing or short file, and every clamped count, are
 // logged as failures naming the file. False, with Why naming the file and

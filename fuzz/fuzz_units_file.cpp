@@ -30,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (size >= TDUnitsData::kFileSize) __builtin_trap();
         return 0;
     }
+    // As the reader does with every table it reads.
+    PullStartsWithinReach(E.UnitsData, "fuzz input");
     const TDUnitsData& D = E.UnitsData;
     if (D.nt > 31 || D.ntow > 21 || D.nm > 7) __builtin_trap();
     if (clamped.empty() != (data[4052] <= 31 && data[4053] <= 21 && data[4054] <= 7))
