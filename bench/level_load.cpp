@@ -42,12 +42,8 @@ std::string MapFile(uint8_t level) {
 }
 
 // The files a level load reads: its modules, its map set's module and its map.
-void LevelReads(benchmark::State& state, uint8_t level, uint8_t set) {
-    std::vector<fs::path> files;
-    for (int i = 1; i <= 25; ++i)
-        if (ModuleNeeds[level][i]) files.push_back(Data() / "DATA" / "GFX" / ModuleNames[i]);
-    files.push_back(Data() / "DATA" / "GFX" / MapModuleNames[set]);
-    files.push_back(MapFile(level));
+// The floor of a load: each of the files read whole by fread, every round.
+void FreadEach(benchmark::State& state, const std::vector<fs::path>& files) {
     std::vector<uint8_t> bytes;
     for (auto _ : state) {
         for (const fs::path& f : files) {
@@ -61,6 +57,15 @@ void LevelReads(benchmark::State& state, uint8_t level, uint8_t set) {
             std::fclose(in);
         }
     }
+}
+
+void LevelReads(benchmark::State& state, uint8_t level, uint8_t set) {
+    std::vector<fs::path> files;
+    for (int i = 1; i <= 25; ++i)
+        if (ModuleNeeds[level][i]) files.push_back(Data() / "DATA" / "GFX" / ModuleNames[i]);
+    files.push_back(Data() / "DATA" / "GFX" / MapModuleNames[set]);
+    files.push_back(MapFile(level));
+    FreadEach(state, files);
 }
 
 void LevelLoad(benchmark::State& state, int bpp, uint8_t level, uint8_t set) {
@@ -148,19 +153,7 @@ void WholeReads(benchmark::State& state, uint8_t level) {
         files.push_back(Data() / "DATA" / "GFX" / MapModuleNames[MapSetOfLevel(level)]);
     files.push_back(MapFile(level));
     files.push_back(Data() / "CONFIG" / ("units0" + std::to_string(level) + ".dat"));
-    std::vector<uint8_t> bytes;
-    for (auto _ : state) {
-        for (const fs::path& f : files) {
-            FILE* in = std::fopen(f.c_str(), "rb");
-            if (!in) {
-                state.SkipWithError(("cannot open " + f.string()).c_str());
-                return;
-            }
-            bytes.resize(fs::file_size(f));
-            benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), in));
-            std::fclose(in);
-        }
-    }
+    FreadEach(state, files);
 }
 
 } // namespace
