@@ -5,7 +5,7 @@
 //   through the text buffer, 20 translucent 64 x 64 sprites, the flip to the
 //   headless presenter) at 16 and 8 bits;
 // - the menu frame of the player selection, run by the game itself from the
-//   sample data, at 16 and 8 bits;
+//   sample data, at 16 and 8 bits, with the surfaces' journals and without;
 // - the start-up to the first frame, against reading the files it reads.
 #include "ratios.h"
 #include "display/dd_service.h"
@@ -351,7 +351,9 @@ Game& Menu(int bpp) {
     return g;
 }
 
-void MenuFrame(benchmark::State& state, int bpp) {
+// With journals the unchanged menu is only walked; without them, every blit
+// of it is drawn again, as before the journals.
+void MenuFrame(benchmark::State& state, int bpp, bool journals) {
     StopMenus(bpp);
     Game& g = Menu(bpp);
     SetApp(g.app.get());
@@ -361,7 +363,9 @@ void MenuFrame(benchmark::State& state, int bpp) {
         return;
     }
     const uint64_t before = g.app->Frames();
+    SetDrawJournals(journals);
     for (auto _ : state) g.app->RunOnce();
+    SetDrawJournals(true);
     if (g.app->Frames() - before < static_cast<uint64_t>(state.iterations()))
         state.SkipWithError("a round of the loop ran no frame");
     SetClock(nullptr);
@@ -387,7 +391,10 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("Battle/memcpy" + b).c_str(), BattleFloor, bpp)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("Menu/frame" + b).c_str(), MenuFrame, bpp)
+        benchmark::RegisterBenchmark(("Menu/frame" + b).c_str(), MenuFrame, bpp, true)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Menu/frame_drawn_at_once" + b).c_str(), MenuFrame, bpp,
+                                     false)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("Frame/memcpy" + b).c_str(), FrameFloor, bpp)
             ->Unit(benchmark::kMicrosecond);
@@ -402,10 +409,14 @@ int main(int argc, char** argv) {
     for (int bpp : {16, 8}) {
         const std::string b = "/" + std::to_string(bpp);
         std::printf("%2d bits: battle frame %.3f ms = %.2f x its memcpy; menu frame %.3f ms = "
-                    "%.2f x a frame's memcpy; start-up %.1f ms = %.1f x the fread of its files\n",
+                    "%.2f x a frame's memcpy (every blit drawn: %.3f ms = %.2f x); start-up %.1f "
+                    "ms = %.1f x the fread of its files\n",
                     bpp, r.Time("Battle/frame" + b) / 1e3,
                     r.Ratio("Battle/frame" + b, "Battle/memcpy" + b), r.Time("Menu/frame" + b) / 1e3,
-                    r.Ratio("Menu/frame" + b, "Frame/memcpy" + b), r.Time("StartUp/first_frame" + b),
+                    r.Ratio("Menu/frame" + b, "Frame/memcpy" + b),
+                    r.Time("Menu/frame_drawn_at_once" + b) / 1e3,
+                    r.Ratio("Menu/frame_drawn_at_once" + b, "Frame/memcpy" + b),
+                    r.Time("StartUp/first_frame" + b),
                     r.Ratio("StartUp/first_frame" + b, "StartUp/fread" + b));
     }
     benchmark::Shutdown();

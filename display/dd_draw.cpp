@@ -28,46 +28,14 @@ uint32_t ClearImagesVersion = 1;
 HRESULT TDDService::ClearWithKey(const SurfacePtr& Buffer, uint32_t& ClearedWith) {
     if (!Buffer) return DDERR_INVALIDOBJECT;
     // The clear image is one screen of key colour; a buffer of another size
-    // takes what fits of it. Rows nothing wrote since the last clear with the
-    // same image already hold it.
-    const int32_t w = std::min(Width, Buffer->Width());
-    const int32_t h = std::min(Height, Buffer->Height());
-    const bool whole = ClearedWith != ClearImagesVersion;
-    if (!whole && Buffer->ChangedRows().Empty()) return Buffer->IsLost();
-    // Each span of rows locked on its own, and only in the columns written
-    // since, so the pixels around keep their keyed runs.
-    HRESULT result = DD_OK;
-    auto clear = [&](int32_t top, int32_t bottom, RowSet::Columns columns) {
-        bottom = std::min(bottom, h);
-        const int32_t left = std::clamp(columns.Left, 0, w);
-        const int32_t right = std::clamp(columns.Right, left, w);
-        if (result != DD_OK || top >= bottom || left >= right) return;
-        const TRect area{left, top, right, bottom};
-        TDSurfaceLock lock(Buffer, DDLOCK_WAIT, &area);
-        if (!lock.ok()) {
-            result = lock.result();
-            return;
-        }
-        const auto n = static_cast<size_t>(right - left);
-        for (int32_t y = top; y < bottom; ++y) {
-            const size_t from = static_cast<size_t>(y) * Width + static_cast<size_t>(left);
-            uint8_t* row = lock.bits() + static_cast<size_t>(y - top) * lock.pitch();
-            if (Buffer->Bpp() == 8)
-                std::memcpy(row, &ClearBuffer8[from], n);
-            else
-                std::memcpy(row, &ClearBuffer16[from], n * 2);
-        }
-    };
-    if (whole)
-        clear(0, h, RowSet::Columns{0, w});
-    else
-        Buffer->ChangedRows().ForEachBandSpan(h, clear);
-    if (result != DD_OK) return result;
-    ClearedWith = ClearImagesVersion;
-    // Only what fits of the image was written: a larger buffer keeps its
-    // other rows counted as changed.
-    if (w == Buffer->Width() && h == Buffer->Height()) Buffer->ForgetChanges();
-    return DD_OK;
+    // takes what fits of it. The surface copies only what was written since
+    // its last clear with the same image.
+    const uint8_t* image = Buffer->Bpp() == 8 ? &ClearBuffer8[0]
+                                              : reinterpret_cast<const uint8_t*>(&ClearBuffer16[0]);
+    const int32_t pitch = Width * (Buffer->Bpp() == 8 ? 1 : 2);
+    const HRESULT result = Buffer->ResetTo(image, pitch, Width, Height, ClearImagesVersion);
+    if (result == DD_OK) ClearedWith = ClearImagesVersion;
+    return result;
 }
 
 void TDDService::ClearTextBuffer() {

@@ -75,15 +75,6 @@ std::shared_ptr<Presenter>& PresenterSlot() {
     return presenter;
 }
 
-bool Empty(const TRect& r) {
-    return r.Left >= r.Right || r.Top >= r.Bottom;
-}
-
-TRect Intersect(const TRect& a, const TRect& b) {
-    return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-                 std::min(a.Bottom, b.Bottom)};
-}
-
 bool Overlap(const TRect& a, const TRect& b) {
     return !Empty(Intersect(a, b));
 }
@@ -93,6 +84,7 @@ bool Overlap(const TRect& a, const TRect& b) {
 void DisplayState::PresentFront(bool noVsync) {
     SurfacePtr front = primary.lock();
     if (!front) return;
+    front->Settle();
     FrameView view;
     view.NoVsync = noVsync;
     view.Pixels = front->px_.Bytes.data();
@@ -200,9 +192,7 @@ HRESULT DisplayDevice::FlipToGDISurface() {
     SurfacePtr front = state_->primary.lock();
     if (!front || !front->backBuffer_) return DDERR_NOTFOUND;
     if (state_->flippedOdd) {
-        std::swap(front->px_.Bytes, front->backBuffer_->px_.Bytes);
-        front->px_.Touch();
-        front->backBuffer_->px_.Touch();
+        SwapBuffers(*front, *front->backBuffer_);
         state_->flippedOdd = false;
         if (state_->modeSet) state_->PresentFront();
     }
@@ -272,6 +262,7 @@ Surface::Surface(std::shared_ptr<DisplayState> state, uint32_t caps, int32_t wid
                  int32_t bpp)
     : state_(std::move(state)), caps_(caps) {
     px_.Resize(width, height, bpp);
+    Untracked();
 }
 
 HRESULT Surface::Restore() {
@@ -285,15 +276,20 @@ HRESULT Surface::Restore() {
         }
     }
     if (!lost_) return DD_OK;
+    WillChange();
     WillWrite();
     // What video memory holds after a loss is undefined; make that visible.
     std::fill(px_.Bytes.begin(), px_.Bytes.end(), uint8_t{0xCD});
     px_.Touch();
+    Untracked();
     lost_ = false;
     return DD_OK;
 }
 
 Surface::~Surface() {
+    WillChange(); // what was drawn from it is drawn while it is here
+    journal_.Done = journal_.Drawn;
+    NoteGap();
     WillWrite(); // the pixels go
 }
 
@@ -312,6 +308,8 @@ HRESULT Surface::Lock(const TRect* area, SurfaceLock& out, uint32_t flags) {
         r = *area;
     }
     lockReadOnly_ = (flags & DDLOCK_READONLY) != 0;
+    if (!lockReadOnly_) WillChange();
+    Settle(); // the caller sees what was drawn
     if (!lockReadOnly_) WillWrite();
     locked_ = true;
     lockArea_ = r;
@@ -325,7 +323,10 @@ HRESULT Surface::Unlock() {
     if (!locked_) return DDERR_NOTLOCKED;
     locked_ = false;
     // The caller may have written anything in the rows it locked.
-    if (!lockReadOnly_) px_.TouchArea(lockArea_.Top, lockArea_.Bottom, lockArea_.Left, lockArea_.Right);
+    if (!lockReadOnly_) {
+        px_.TouchArea(lockArea_.Top, lockArea_.Bottom, lockArea_.Left, lockArea_.Right);
+        Untracked();
+    }
     return DD_OK;
 }
 
@@ -335,12 +336,19 @@ HRESULT Surface::SetColorKey(uint32_t flags, const ColorKey* key) {
         uint32_t mask = px_.Bpp == 8 ? 0xFFu : 0xFFFFu;
         const ColorKey k{key->LowValue & mask, key->HighValue & mask};
         if (px_.HasKey && px_.Key == k) return DD_OK; // the runs still hold
+        WillChange();
+        Settle();
         px_.Key = k;
         px_.HasKey = true;
     } else {
+        if (!px_.HasKey) return DD_OK;
+        WillChange();
+        Settle();
         px_.HasKey = false;
     }
     px_.KeyChanged();
+    // What is drawn from it looks different now.
+    Untracked();
     return DD_OK;
 }
 
@@ -410,15 +418,28 @@ HRESULT Surface::Blt(const TRect* dstRect, Surface* src, const TRect* srcRect, u
     }
     p.clip = Intersect(p.dst, bounds);
     if (Empty(p.clip)) return DD_OK;
-    WillWrite();
+    if (src != this) {
+        DrawStep step;
+        step.From = src;
+        step.FromContent = src->Content();
+        step.Keyed = keyed;
+        step.Plan = p;
+        Record(step);
+        return DD_OK;
+    }
 
+    // A copy within the surface reads what it writes: drawn at once, and the
+    // journal starts again.
+    WillChange();
+    Settle();
+    WillWrite();
     auto copyFrom = [&](const PixelStore& from) {
         if (keyed)
             CopyKeyed(px_, from, p);
         else
             CopyPlain(px_, from, p);
     };
-    if (src == this && Overlap(p.src, p.dst)) {
+    if (Overlap(p.src, p.dst)) {
         // The copy would read pixels it has already written: work from a
         // snapshot. Kept inside this branch so the common blit builds none.
         PixelStore snapshot;
@@ -431,10 +452,28 @@ HRESULT Surface::Blt(const TRect* dstRect, Surface* src, const TRect* srcRect, u
         snapshot.Key = px_.Key;
         copyFrom(snapshot);
     } else {
-        copyFrom(src->px_);
+        copyFrom(px_);
     }
     px_.TouchArea(p.clip.Top, p.clip.Bottom, p.clip.Left, p.clip.Right);
+    Untracked();
     return DD_OK;
+}
+
+void SwapBuffers(Surface& a, Surface& b) {
+    // The journals go with the bytes they describe.
+    a.Settle();
+    b.Settle();
+    a.WillChange();
+    b.WillChange();
+    std::swap(a.px_.Bytes, b.px_.Bytes);
+    std::swap(a.journal_, b.journal_);
+    a.px_.Touch();
+    b.px_.Touch();
+    // A buffer drawn from the other would now be drawn from itself.
+    if (a.DependsOn(&a) || a.DependsOn(&b) || b.DependsOn(&a) || b.DependsOn(&b)) {
+        a.Untracked();
+        b.Untracked();
+    }
 }
 
 HRESULT Surface::Flip(Surface*, uint32_t flags) {
@@ -442,9 +481,7 @@ HRESULT Surface::Flip(Surface*, uint32_t flags) {
     if (lost_ || backBuffer_->lost_) return DDERR_SURFACELOST;
     if (locked_ || backBuffer_->locked_) return DDERR_SURFACEBUSY;
     if (HRESULT hr = state_->StillDrawing(flags & DDFLIP_WAIT); hr != DD_OK) return hr;
-    std::swap(px_.Bytes, backBuffer_->px_.Bytes);
-    px_.Touch();
-    backBuffer_->px_.Touch();
+    SwapBuffers(*this, *backBuffer_);
     state_->flippedOdd = !state_->flippedOdd;
     if (state_->modeSet) state_->PresentFront((flags & DDFLIP_NOVSYNC) != 0);
     return DD_OK;
@@ -453,8 +490,10 @@ HRESULT Surface::Flip(Surface*, uint32_t flags) {
 void LoseVideoSurfaces() {
     for (const auto& w : Registry())
         if (SurfacePtr s = w.lock(); s && s->InVideoMemory()) {
+            s->WillChange();
             s->lost_ = true;
             s->px_.Touch();
+            s->Untracked();
         }
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -116,6 +117,47 @@ class DisplayDevice : public std::enable_shared_from_this<DisplayDevice> {
     std::shared_ptr<DisplayState> state_;
 };
 
+// Which pixels a surface stands for: the same id, the same pixels.
+struct ContentId {
+    uint64_t Journal = 0;
+    uint32_t Step = 0;
+    friend bool operator==(const ContentId&, const ContentId&) = default;
+};
+
+// A draw in a surface's journal: a copy from another surface or, without
+// one, a reset to an image in memory.
+struct DrawStep {
+    const Surface* From = nullptr;
+    ContentId FromContent;
+    bool Keyed = false;
+    const uint8_t* Image = nullptr;
+    int32_t ImagePitch = 0;
+    uint64_t ImageVersion = 0;
+    BlitPlan Plan;
+    friend bool operator==(const DrawStep&, const DrawStep&) = default;
+};
+
+// The draws that made a surface's pixels, from the last one that covered all
+// of them (the base). A frame drawn again as it was drawn last time into the
+// same bytes only walks its journal: nothing is copied while each draw is
+// the step that came next last time, from sources that still hold what they
+// held. The bytes then hold more steps than the program has drawn, or fewer;
+// they are brought to what was drawn (settled) before anything reads or
+// changes them, and before anything a step still needs changes.
+struct DrawJournal {
+    std::vector<DrawStep> Steps;
+    // Each surface the steps copy from, with the first step that does.
+    std::vector<std::pair<const Surface*, uint32_t>> Sources;
+    uint64_t Id = 0;
+    uint32_t Done = 0;  // the steps the bytes hold
+    uint32_t Drawn = 0; // the steps drawn: what the surface stands for
+    bool Based = false; // the first step covers the surface
+};
+
+// Off, every draw is made at once and no journal is kept: a reference for
+// tests and benchmarks.
+void SetDrawJournals(bool on);
+
 class Surface {
   public:
     Surface(std::shared_ptr<DisplayState> state, uint32_t caps, int32_t width, int32_t height,
@@ -140,11 +182,12 @@ class Surface {
     HRESULT Lock(SurfaceLock& out, uint32_t flags) { return Lock(nullptr, out, flags); }
     HRESULT Lock(const TRect* area, SurfaceLock& out, uint32_t flags);
     HRESULT Unlock();
-    // The rows that may have been written since ForgetChanges (all of them
-    // for a new, restored or lost surface), with the columns they may have
-    // been written in.
-    const RowSet& ChangedRows() const { return px_.Changed; }
-    void ForgetChanges() { px_.ForgetChanges(); }
+    // The pixels become those of `image`, width x height pixels in rows
+    // `pitch` bytes apart, as far as it covers the surface. Only what was
+    // written since the last reset to the same image and version is copied:
+    // a buffer cleared every frame costs what was drawn on it.
+    HRESULT ResetTo(const uint8_t* image, int32_t pitch, int32_t width, int32_t height,
+                    uint64_t version);
     // A null key removes it.
     HRESULT SetColorKey(uint32_t flags, const ColorKey* key);
     HRESULT GetColorKey(uint32_t flags, ColorKey& out) const;
@@ -164,19 +207,38 @@ class Surface {
     // shows the new front.
     HRESULT Flip(Surface* override, uint32_t flags);
 
-    const PixelStore& Pixels() const { return px_; }
+    // The pixels as drawn.
+    const PixelStore& Pixels() const;
+    // What the pixels stand for.
+    ContentId Content() const { return ContentId{journal_.Id, journal_.Drawn}; }
 
   private:
     friend class DisplayDevice;
     friend struct DisplayState;
     friend class Palette;
     friend void LoseVideoSurfaces();
+    friend void SwapBuffers(Surface& a, Surface& b);
 
     std::shared_ptr<DisplayState> state_;
     uint32_t caps_;
     PixelStore px_;
     // Before the pixels change: a presenter that shows them keeps a copy.
     void WillWrite();
+
+    // The journal: see DrawJournal.
+    DrawJournal journal_;
+    const uint8_t* resetImage_ = nullptr;
+    uint64_t resetVersion_ = 0;
+    void Record(const DrawStep& step);
+    void Draw(const DrawStep& step, const TRect* within);
+    void ResetPixels(const DrawStep& step, const TRect* within);
+    bool Covers(const DrawStep& step) const;
+    void Settle();
+    void SettleOver(const TRect& area);
+    void WillChange();
+    void Untracked();
+    void NoteGap();
+    bool DependsOn(const Surface* source) const;
 
     bool lost_ = false;
     bool locked_ = false;

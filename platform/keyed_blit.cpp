@@ -787,6 +787,39 @@ void PixelStore::BuildRuns() const {
     Stale.Clear();
 }
 
+bool PixelStore::OpaqueOver(const TRect& area) const {
+    if (!HasKey) return true;
+    if (opaque_.Changes == Changes && opaque_.Area == area) return opaque_.Opaque;
+    const int32_t b = Bpp / 8;
+    auto keyAt = [&](int32_t x, int32_t y) {
+        const uint8_t* px = Bytes.data() + static_cast<size_t>(y) * Pitch + static_cast<size_t>(x) * b;
+        const uint32_t v = b == 1 ? px[0] : static_cast<uint32_t>(px[0] | (px[1] << 8));
+        return v >= Key.LowValue && v <= Key.HighValue;
+    };
+    // Most areas asked about are buffers of mostly key: their corners say so
+    // before any runs are built.
+    bool opaque = !keyAt(area.Left, area.Top) && !keyAt(area.Right - 1, area.Bottom - 1);
+    if (opaque) {
+        BuildRuns();
+        const size_t b0 = static_cast<size_t>(area.Left) * b, b1 = static_cast<size_t>(area.Right) * b;
+        for (int32_t y = area.Top; opaque && y < area.Bottom; ++y) {
+            const uint8_t* r = Runs.data() + Load32(Runs.data() + 4 * static_cast<size_t>(y));
+            const uint8_t* e = Runs.data() + Load32(Runs.data() + 4 * (static_cast<size_t>(y) + 1));
+            bool covered = false;
+            for (; r != e && !covered; ) {
+                const uint32_t h = Load32(r);
+                const size_t a = h & 0xFFFF, n = h >> 16;
+                if (a > b0) break;
+                covered = a + n >= b1;
+                r += kRunHeader + n;
+            }
+            opaque = covered;
+        }
+    }
+    opaque_ = OpaqueAnswer{Changes, area, opaque};
+    return opaque;
+}
+
 int32_t MixRow565(uint16_t* dst, const uint16_t* src, int32_t n, int32_t pct, uint16_t skip,
                   ColorKey key) {
 #if defined(__SSE2__)

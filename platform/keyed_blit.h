@@ -174,12 +174,24 @@ struct PixelStore {
     void ForgetChanges() { Changed.Clear(); }
     bool RunsCurrent() const { return RunsBuilt && Stale.Empty(); }
     void BuildRuns() const;
+    // Whether no pixel of the area is transparent under the key (true
+    // without a key).
+    bool OpaqueOver(const TRect& area) const;
+
+  private:
+    struct OpaqueAnswer {
+        uint64_t Changes = UINT64_MAX;
+        TRect Area;
+        bool Opaque = false;
+    };
+    mutable OpaqueAnswer opaque_;
 };
 
 struct BlitPlan {
     TRect dst;  // the whole destination rectangle, before clipping
     TRect src;  // the whole source rectangle
     TRect clip; // the part of dst that is drawn
+    friend bool operator==(const BlitPlan&, const BlitPlan&) = default;
 };
 
 // Mixes a row of RGB565 pixels over another at pct percent (0 to 100): each

@@ -23,4 +23,11 @@ struct TRect {
 
 inline TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return TRect{l, t, r, b}; }
 
+inline bool Empty(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
+
+inline TRect Intersect(const TRect& a, const TRect& b) {
+    return TRect{a.Left > b.Left ? a.Left : b.Left, a.Top > b.Top ? a.Top : b.Top,
+                 a.Right < b.Right ? a.Right : b.Right, a.Bottom < b.Bottom ? a.Bottom : b.Bottom};
+}
+
 } // namespace plat

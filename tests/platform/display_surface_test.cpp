@@ -18,16 +18,6 @@ class DisplayTest : public HeadlessDisplayTest {
   protected:
     int Bpp() const { return GetParam(); }
 
-    SurfacePtr Primary() {
-        SurfaceDesc d;
-        d.Flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-        d.Caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-        d.BackBufferCount = 1;
-        SurfacePtr s;
-        EXPECT_EQ(dd->CreateSurface(d, s), DD_OK);
-        return s;
-    }
-
     static uint32_t Get(const Surface& s, int32_t x, int32_t y) {
         const PixelStore& p = s.Pixels();
         const uint8_t* row = p.Bytes.data() + static_cast<size_t>(y) * p.Pitch;

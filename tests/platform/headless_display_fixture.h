@@ -32,6 +32,17 @@ protected:
         return s;
     }
 
+    // The primary surface with its one back buffer.
+    plat::SurfacePtr Primary() {
+        plat::SurfaceDesc d;
+        d.Flags = plat::DDSD_CAPS | plat::DDSD_BACKBUFFERCOUNT;
+        d.Caps = plat::DDSCAPS_PRIMARYSURFACE | plat::DDSCAPS_FLIP | plat::DDSCAPS_COMPLEX;
+        d.BackBufferCount = 1;
+        plat::SurfacePtr s;
+        EXPECT_EQ(dd->CreateSurface(d, s), plat::DD_OK);
+        return s;
+    }
+
     testing_support::ScopedGlobals globals; // first: put back last
     std::shared_ptr<plat::HeadlessPresenter> presenter;
     plat::DisplayPtr dd;
