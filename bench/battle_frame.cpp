@@ -270,11 +270,14 @@ Battle& MakeBattle(int bpp) {
     return b;
 }
 
-void Frame(benchmark::State& state, int bpp) {
+// Journals off: every blit drawn at once, for what the journals cost or save.
+void Frame(benchmark::State& state, int bpp, bool journals) {
     Battle& b = MakeBattle(bpp);
     Use(b);
+    plat::SetDrawJournals(journals);
     for (auto _ : state)
         RunFrame(b);
+    plat::SetDrawJournals(true);
     // Every frame must have been a battle frame, with the mission running.
     if (!b.E->MissionRunning || b.E->GameOver || b.E->PlayerTanks[1].Health <= 0)
         state.SkipWithError("the battle did not keep going");
@@ -351,7 +354,9 @@ void Parts(int bpp) {
 int main(int argc, char** argv) {
     for (int bpp : {8, 16}) {
         const std::string b = std::to_string(bpp);
-        benchmark::RegisterBenchmark(("BattleFrame/" + b).c_str(), Frame, bpp)
+        benchmark::RegisterBenchmark(("BattleFrame/" + b).c_str(), Frame, bpp, true)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BattleFrame_drawn_at_once/" + b).c_str(), Frame, bpp, false)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("Floor/memcpy/" + b).c_str(), Floor, bpp)
             ->Unit(benchmark::kMicrosecond);
@@ -364,8 +369,11 @@ int main(int argc, char** argv) {
         const std::string b = std::to_string(bpp);
         const double frame = reporter.Time("BattleFrame/" + b),
                      floor = reporter.Time("Floor/memcpy/" + b);
-        std::printf("%2d bits: frame %.1f us, floor %.1f us, frame/floor %.2f\n", bpp, frame, floor,
-                    reporter.Ratio("BattleFrame/" + b, "Floor/memcpy/" + b));
+        std::printf("%2d bits: frame %.1f us, floor %.1f us, frame/floor %.2f (every blit drawn "
+                    "at once: %.1f us, %.2f)\n",
+                    bpp, frame, floor, reporter.Ratio("BattleFrame/" + b, "Floor/memcpy/" + b),
+                    reporter.Time("BattleFrame_drawn_at_once/" + b),
+                    reporter.Ratio("BattleFrame_drawn_at_once/" + b, "Floor/memcpy/" + b));
     }
     if (std::getenv("HALVORN_BENCH_PARTS"))
         for (int bpp : {8, 16})

@@ -16,8 +16,9 @@ bool journalsOn = true;
 
 // Surfaces whose bytes do not hold what was drawn on them.
 std::vector<Surface*>& Unsettled() {
-    static std::vector<Surface*> surfaces;
-    return surfaces;
+    // Never destroyed: surfaces held by other statics go after it.
+    static auto* surfaces = new std::vector<Surface*>;
+    return *surfaces;
 }
 
 uint64_t NewJournalId() {
