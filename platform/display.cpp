@@ -469,8 +469,10 @@ void SwapBuffers(Surface& a, Surface& b) {
     std::swap(a.journal_, b.journal_);
     a.px_.Touch();
     b.px_.Touch();
-    // A buffer drawn from the other would now be drawn from itself.
-    if (a.DependsOn(&a) || a.DependsOn(&b) || b.DependsOn(&a) || b.DependsOn(&b)) {
+    // A buffer drawn from the other would now be drawn from itself; and the
+    // keys stay: a content keyed by one is not the same under the other.
+    if (a.DependsOn(&a) || a.DependsOn(&b) || b.DependsOn(&a) || b.DependsOn(&b) ||
+        a.px_.HasKey != b.px_.HasKey || (a.px_.HasKey && !(a.px_.Key == b.px_.Key))) {
         a.Untracked();
         b.Untracked();
     }
@@ -491,6 +493,7 @@ void LoseVideoSurfaces() {
     for (const auto& w : Registry())
         if (SurfacePtr s = w.lock(); s && s->InVideoMemory()) {
             s->WillChange();
+            s->Settle(); // until restored, the bytes hold what was drawn
             s->lost_ = true;
             s->px_.Touch();
             s->Untracked();

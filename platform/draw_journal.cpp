@@ -144,11 +144,13 @@ void Surface::ResetPixels(const DrawStep& step, const TRect* within) {
             if (!Empty(r)) copy(r);
         });
     }
-    resetImage_ = step.Image;
-    resetVersion_ = step.ImageVersion;
-    // Only what fits of the image was written: a larger surface keeps its
-    // other rows counted as changed.
-    if (image.Right == px_.Width && image.Bottom == px_.Height) px_.ForgetChanges();
+    // Only a reset of all the surface makes what nothing wrote since hold
+    // this image; after part of one, the rest still holds the last image.
+    if (image.Right == px_.Width && image.Bottom == px_.Height) {
+        resetImage_ = step.Image;
+        resetVersion_ = step.ImageVersion;
+        px_.ForgetChanges();
+    }
 }
 
 void Surface::Draw(const DrawStep& step, const TRect* within) {
@@ -178,8 +180,10 @@ void Surface::Settle() {
     } else {
         // The bytes hold steps the program has not drawn again: the steps it
         // has drawn are drawn over their places.
-        thread_local std::vector<TRect> places;
-        places.clear();
+        // Drawing a step can settle its source, which comes here again:
+        // the places are this surface's own.
+        std::vector<TRect> places;
+        places.reserve(std::min<size_t>(j.Done - j.Drawn, kMaxPlaces + 1));
         for (uint32_t i = j.Drawn; i < j.Done; ++i)
             places.push_back(j.Steps[i].Plan.clip);
         if (places.size() > kMaxPlaces) {

@@ -93,7 +93,7 @@ DrawJournalTest::Reads DrawJournalTest::Play(uint32_t seed, bool journals, int32
     SurfacePtr back;
     EXPECT_EQ(front->GetAttachedSurface(DDSCAPS_BACKBUFFER, back), DD_OK);
     SurfacePtr title = Plain(640, 480), sheet = Plain(256, 64), font = Plain(128, 32);
-    SurfacePtr text = Plain(640, 480), copy = Plain(200, 200);
+    SurfacePtr text = Plain(640, 480), copy = Plain(200, 200), panel = Plain(160, 120);
     auto fillSheet = [&](Surface& s, uint32_t salt) {
         Paint(s, TRect{0, 0, s.Width(), s.Height()}, [&](int32_t x, int32_t y) {
             const bool hole = ((x / 5 + y / 3 + salt) % 4) == 0;
@@ -123,10 +123,23 @@ DrawJournalTest::Reads DrawJournalTest::Play(uint32_t seed, bool journals, int32
     };
     std::vector<Sprite> sprites(6), glyphs(12);
     for (Sprite& s : sprites)
-        s = Sprite{rect(48, 40), cell(48, 40, 256, 64)};
+        s = Sprite{rect(64, 40), cell(48, 40, 256, 64)};
     for (Sprite& g : glyphs)
         g = Sprite{rect(10, 14), cell(10, 14, 128, 32)};
     TRect cursor = rect(16, 16);
+    // A panel composed every frame and drawn onto the frame: a journal drawn
+    // from another.
+    TRect panelAt = rect(160, 120), badge = TRect{10, 10, 42, 42};
+    bool badgeKeyed = false; // the panel has no key: refused, and nothing drawn
+    std::vector<Sprite> marks(3);
+    for (Sprite& m : marks)
+        m = Sprite{TRect{}, cell(20, 20, 256, 64)};
+    auto placeMark = [&](Sprite& m) {
+        const int32_t x = pick(140), y = pick(100);
+        m.dst = TRect{x, y, x + 20, y + 20};
+    };
+    for (Sprite& m : marks)
+        placeMark(m);
     bool plainBase = false;
     auto read = [&](const Surface& s) {
         out.hashes.push_back(Hash(s));
@@ -172,7 +185,7 @@ DrawJournalTest::Reads DrawJournalTest::Play(uint32_t seed, bool journals, int32
         case 10:
             if (chance(30)) {
                 LoseVideoSurfaces();
-                for (const SurfacePtr& s : {front, back, title, sheet, font, text, copy})
+                for (const SurfacePtr& s : {front, back, title, sheet, font, text, copy, panel})
                     EXPECT_EQ(s->Restore(), DD_OK);
             }
             break;
@@ -187,21 +200,30 @@ DrawJournalTest::Reads DrawJournalTest::Play(uint32_t seed, bool journals, int32
     auto blit = [&](Surface& to, Surface& from, const TRect& d, const TRect& s, bool keyed) {
         ++step;
         const HRESULT hr = to.Blt(&d, &from, &s, keyed ? DDBLT_KEYSRC | DDBLT_WAIT : DDBLT_WAIT, nullptr);
-        EXPECT_TRUE(hr == DD_OK || hr == DDERR_NOCOLORKEY) << hr;
+        EXPECT_TRUE(hr == DD_OK || hr == DDERR_NOCOLORKEY) << std::hex << hr << " at step " << step;
     };
 
     for (int32_t f = 0; f < frames; ++f) {
         // The frame changes a little, now and then.
-        if (chance(15)) sprites[pick(6)].dst = rect(48, 40);
+        if (chance(15)) sprites[pick(6)].dst = rect(64, 40);
         if (chance(8)) sprites[pick(6)].stretched = chance(50);
         if (chance(15)) glyphs[pick(12)].src = cell(10, 14, 128, 32);
         if (chance(10)) cursor = rect(16, 16);
         if (chance(5)) plainBase = !plainBase;
+        if (chance(4)) placeMark(marks[pick(3)]);
+        if (chance(5)) panelAt = rect(160, 120);
+        if (chance(4)) badge = rect(32, 32);
+        if (chance(4)) badgeKeyed = !badgeKeyed;
         const TRect all{0, 0, 640, 480};
+        blit(*panel, *title, TRect{0, 0, 160, 120}, TRect{100, 100, 260, 220}, false);
+        for (const Sprite& m : marks)
+            blit(*panel, *sheet, m.dst, m.src, true);
         blit(*back, *title, all, all, !plainBase);
+        blit(*back, *panel, panelAt, TRect{0, 0, 160, 120}, false);
+        blit(*back, *panel, badge, TRect{20, 20, 52, 52}, badgeKeyed);
         for (const Sprite& s : sprites) {
-            TRect d = s.dst;
-            if (s.stretched) d.Right = d.Left + 64;
+            TRect d = s.dst; // room for the stretch
+            if (!s.stretched) d.Right = d.Left + 48;
             blit(*back, *sheet, d, s.src, true);
             if (chance(2)) disturb();
         }
@@ -272,6 +294,138 @@ TEST_P(DrawJournalTest, ResetToBringsBackTheImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, DrawJournalTest, ::testing::Values(8, 16),
+                         [](const auto& info) { return std::to_string(info.param) + "bpp"; });
+
+// Short sequences, each drawn with the journals and without, that once left
+// different pixels.
+class JournalCaseTest : public DrawJournalTest {
+  protected:
+    // A surface whose every pixel is f(x, y), written through a lock.
+    SurfacePtr Painted(int32_t w, int32_t h, uint32_t salt) {
+        SurfacePtr s = Plain(w, h);
+        SurfaceLock lock;
+        EXPECT_EQ(s->Lock(lock, DDLOCK_WAIT), DD_OK);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const uint32_t v = 0x10u + ((x * 7 + y * 13 + salt * 29) & 0x7F);
+                uint8_t* row = static_cast<uint8_t*>(lock.Bits) + static_cast<size_t>(y) * lock.Pitch;
+                if (GetParam() == 8)
+                    row[x] = static_cast<uint8_t>(v);
+                else
+                    std::memcpy(row + 2 * x, &v, 2);
+            }
+        EXPECT_EQ(s->Unlock(), DD_OK);
+        return s;
+    }
+    static std::vector<uint8_t> Bytes(const Surface& s) {
+        const PixelStore& p = s.Pixels();
+        std::vector<uint8_t> out;
+        for (int32_t y = 0; y < p.Height; ++y)
+            out.insert(out.end(), p.Bytes.begin() + static_cast<ptrdiff_t>(y) * p.Pitch,
+                       p.Bytes.begin() + static_cast<ptrdiff_t>(y) * p.Pitch + p.Width * (p.Bpp / 8));
+        return out;
+    }
+    static void Copy(Surface& to, Surface& from, TRect d, TRect s, bool keyed = false) {
+        ASSERT_EQ(to.Blt(&d, &from, &s, DDBLT_WAIT | (keyed ? DDBLT_KEYSRC : 0u), nullptr), DD_OK);
+    }
+};
+
+// A surface brought back over small places reads a source that must itself
+// be brought back over its own places: each keeps its own.
+TEST_P(JournalCaseTest, NestedUndoKeepsEachSurfacesPlaces) {
+    std::vector<uint8_t> got[2];
+    for (bool journals : {false, true}) {
+        SetDrawJournals(journals);
+        SurfacePtr t = Painted(100, 100, 1), t2 = Painted(100, 100, 2), t3 = Painted(100, 100, 3);
+        SurfacePtr s = Plain(100, 100), d = Plain(100, 100);
+        const TRect all{0, 0, 100, 100};
+        const TRect s1d{10, 10, 30, 30}, s1s{0, 0, 20, 20};
+        Copy(*s, *t, all, all);
+        Copy(*s, *t3, s1d, s1s);
+        Copy(*s, *t, all, all); // s starts again: its bytes still hold s1
+        Copy(*d, *t2, all, all);
+        Copy(*d, *s, TRect{40, 40, 60, 60}, s1d);               // reads s over s1
+        Copy(*d, *t3, TRect{45, 45, 55, 55}, TRect{50, 50, 60, 60});
+        Copy(*d, *t, TRect{42, 42, 58, 58}, TRect{0, 0, 16, 16}); // d's next frame leaves this out
+        // s again: s1, read, then its base (bytes hold s1, s stands for the base).
+        Copy(*s, *t3, s1d, s1s);
+        (void)s->Pixels();
+        Copy(*s, *t, all, all);
+        // d's frame again without its last step.
+        Copy(*d, *t2, all, all);
+        Copy(*d, *s, TRect{40, 40, 60, 60}, s1d);
+        Copy(*d, *t3, TRect{45, 45, 55, 55}, TRect{50, 50, 60, 60});
+        got[journals] = Bytes(*d);
+    }
+    EXPECT_EQ(got[0], got[1]);
+}
+
+// The colour key stays with the surface when a flip swaps the bytes: a
+// keyed copy from a flipped buffer whose key changed meanwhile is drawn
+// with the new key.
+TEST_P(JournalCaseTest, FlipBuffersKeepTheirKeyApartFromTheirContent) {
+    std::vector<uint8_t> got[2];
+    for (bool journals : {false, true}) {
+        SetDrawJournals(journals);
+        SurfacePtr front = Primary(), back;
+        ASSERT_EQ(front->GetAttachedSurface(DDSCAPS_BACKBUFFER, back), DD_OK);
+        SurfacePtr pic = Painted(640, 480, 4), under = Painted(640, 480, 5);
+        SurfacePtr d = Plain(640, 480);
+        const TRect all{0, 0, 640, 480};
+        // Keys that are values the picture holds.
+        const ColorKey k1{0x10, 0x40}, k2{0x41, 0x70};
+        ASSERT_EQ(front->SetColorKey(DDCKEY_SRCBLT, &k1), DD_OK);
+        ASSERT_EQ(back->SetColorKey(DDCKEY_SRCBLT, &k1), DD_OK);
+        Copy(*back, *pic, all, all);
+        ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK); // the picture is in front
+        Copy(*d, *under, all, all);
+        Copy(*d, *front, TRect{0, 0, 200, 200}, TRect{0, 0, 200, 200}, true);
+        ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK); // the picture is behind
+        ASSERT_EQ(front->SetColorKey(DDCKEY_SRCBLT, &k2), DD_OK);
+        ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK); // in front again, keyed k2
+        Copy(*d, *under, all, all);
+        Copy(*d, *front, TRect{0, 0, 200, 200}, TRect{0, 0, 200, 200}, true);
+        got[journals] = Bytes(*d);
+    }
+    EXPECT_EQ(got[0], got[1]);
+}
+
+// A reset to part of a new image, then to all of it, leaves all of the
+// surface holding that image.
+TEST_P(JournalCaseTest, ResetToAllAfterResetToPartOfANewImage) {
+    const size_t px = GetParam() / 8;
+    for (bool journals : {false, true}) {
+        SetDrawJournals(journals);
+        SurfacePtr buffer = Plain(64, 32);
+        std::vector<uint8_t> a(64 * 32 * px, 0x21), b(64 * 32 * px, 0x42);
+        ASSERT_EQ(buffer->ResetTo(a.data(), 64 * px, 64, 32, 1), DD_OK);
+        ASSERT_EQ(buffer->ResetTo(b.data(), 64 * px, 16, 8, 1), DD_OK);
+        ASSERT_EQ(buffer->ResetTo(b.data(), 64 * px, 64, 32, 1), DD_OK);
+        const PixelStore& p = buffer->Pixels();
+        EXPECT_EQ(p.Bytes[20 * p.Pitch + 40 * px], 0x42) << "journals " << journals;
+    }
+}
+
+// Until it is restored, a lost buffer's bytes are those it held.
+TEST_P(JournalCaseTest, LostBufferHoldsWhatWasDrawn) {
+    std::vector<uint8_t> got[2];
+    for (bool journals : {false, true}) {
+        SetDrawJournals(journals);
+        SurfacePtr front = Primary(), back;
+        ASSERT_EQ(front->GetAttachedSurface(DDSCAPS_BACKBUFFER, back), DD_OK);
+        SurfacePtr pic = Painted(640, 480, 4), spr = Painted(64, 64, 6);
+        const TRect all{0, 0, 640, 480};
+        Copy(*back, *pic, all, all);
+        Copy(*back, *spr, TRect{10, 10, 74, 74}, TRect{0, 0, 64, 64});
+        ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        Copy(*back, *pic, all, all); // only noted: the bytes still hold the sprite
+        LoseVideoSurfaces();
+        got[journals] = Bytes(*back);
+    }
+    EXPECT_EQ(got[0], got[1]);
+}
+INSTANTIATE_TEST_SUITE_P(Depths, JournalCaseTest, ::testing::Values(8, 16),
                          [](const auto& info) { return std::to_string(info.param) + "bpp"; });
 
 } // namespace
