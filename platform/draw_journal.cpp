@@ -240,7 +240,7 @@ void Surface::Record(const DrawStep& step) {
         return;
     }
     Settle();
-    if (!j.Based || j.Steps.size() >= kMaxSteps) {
+    if (!j.Based || j.Drawn >= kMaxSteps) {
         Draw(step, nullptr);
         Untracked();
         return;
