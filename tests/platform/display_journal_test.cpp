@@ -25,6 +25,13 @@ class DrawJournalTest : public HeadlessDisplayTest {
 
     uint32_t Key() const { return GetParam() == 8 ? 0xE3 : 0xF81F; }
 
+    // The flip chain's front and back.
+    std::pair<SurfacePtr, SurfacePtr> Chain() {
+        SurfacePtr front = Primary(), back;
+        EXPECT_EQ(front->GetAttachedSurface(DDSCAPS_BACKBUFFER, back), DD_OK);
+        return {front, back};
+    }
+
     // Writes f(x, y) over the area through a lock.
     static void Paint(Surface& s, const TRect& area, const std::function<uint32_t(int32_t, int32_t)>& f) {
         SurfaceLock lock;
@@ -89,9 +96,7 @@ DrawJournalTest::Reads DrawJournalTest::Play(uint32_t seed, bool journals, int32
 
     Reads out;
     size_t step = 0;
-    SurfacePtr front = Primary();
-    SurfacePtr back;
-    EXPECT_EQ(front->GetAttachedSurface(DDSCAPS_BACKBUFFER, back), DD_OK);
+    auto [front, back] = Chain();
     SurfacePtr title = Plain(640, 480), sheet = Plain(256, 64), font = Plain(128, 32);
     SurfacePtr text = Plain(640, 480), copy = Plain(200, 200), panel = Plain(160, 120);
     auto fillSheet = [&](Surface& s, uint32_t salt) {
@@ -325,6 +330,16 @@ class JournalCaseTest : public DrawJournalTest {
                        p.Bytes.begin() + static_cast<ptrdiff_t>(y) * p.Pitch + p.Width * (p.Bpp / 8));
         return out;
     }
+    // The pixels of the surface `draw` gives back, drawn with the journals
+    // and without, must be the same.
+    void ExpectSameEitherWay(const std::function<SurfacePtr()>& draw) {
+        std::vector<uint8_t> got[2];
+        for (bool journals : {false, true}) {
+            SetDrawJournals(journals);
+            got[journals] = Bytes(*draw());
+        }
+        EXPECT_EQ(got[0], got[1]);
+    }
     static void Copy(Surface& to, Surface& from, TRect d, TRect s, bool keyed = false) {
         ASSERT_EQ(to.Blt(&d, &from, &s, DDBLT_WAIT | (keyed ? DDBLT_KEYSRC : 0u), nullptr), DD_OK);
     }
@@ -333,9 +348,7 @@ class JournalCaseTest : public DrawJournalTest {
 // A surface brought back over small places reads a source that must itself
 // be brought back over its own places: each keeps its own.
 TEST_P(JournalCaseTest, NestedUndoKeepsEachSurfacesPlaces) {
-    std::vector<uint8_t> got[2];
-    for (bool journals : {false, true}) {
-        SetDrawJournals(journals);
+    ExpectSameEitherWay([&] {
         SurfacePtr t = Painted(100, 100, 1), t2 = Painted(100, 100, 2), t3 = Painted(100, 100, 3);
         SurfacePtr s = Plain(100, 100), d = Plain(100, 100);
         const TRect all{0, 0, 100, 100};
@@ -355,39 +368,34 @@ TEST_P(JournalCaseTest, NestedUndoKeepsEachSurfacesPlaces) {
         Copy(*d, *t2, all, all);
         Copy(*d, *s, TRect{40, 40, 60, 60}, s1d);
         Copy(*d, *t3, TRect{45, 45, 55, 55}, TRect{50, 50, 60, 60});
-        got[journals] = Bytes(*d);
-    }
-    EXPECT_EQ(got[0], got[1]);
+        return d;
+    });
 }
 
 // The colour key stays with the surface when a flip swaps the bytes: a
 // keyed copy from a flipped buffer whose key changed meanwhile is drawn
 // with the new key.
 TEST_P(JournalCaseTest, FlipBuffersKeepTheirKeyApartFromTheirContent) {
-    std::vector<uint8_t> got[2];
-    for (bool journals : {false, true}) {
-        SetDrawJournals(journals);
-        SurfacePtr front = Primary(), back;
-        ASSERT_EQ(front->GetAttachedSurface(DDSCAPS_BACKBUFFER, back), DD_OK);
+    ExpectSameEitherWay([&] {
+        auto [front, back] = Chain();
         SurfacePtr pic = Painted(640, 480, 4), under = Painted(640, 480, 5);
         SurfacePtr d = Plain(640, 480);
         const TRect all{0, 0, 640, 480};
         // Keys that are values the picture holds.
         const ColorKey k1{0x10, 0x40}, k2{0x41, 0x70};
-        ASSERT_EQ(front->SetColorKey(DDCKEY_SRCBLT, &k1), DD_OK);
-        ASSERT_EQ(back->SetColorKey(DDCKEY_SRCBLT, &k1), DD_OK);
+        EXPECT_EQ(front->SetColorKey(DDCKEY_SRCBLT, &k1), DD_OK);
+        EXPECT_EQ(back->SetColorKey(DDCKEY_SRCBLT, &k1), DD_OK);
         Copy(*back, *pic, all, all);
-        ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK); // the picture is in front
+        EXPECT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK); // the picture is in front
         Copy(*d, *under, all, all);
         Copy(*d, *front, TRect{0, 0, 200, 200}, TRect{0, 0, 200, 200}, true);
-        ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK); // the picture is behind
-        ASSERT_EQ(front->SetColorKey(DDCKEY_SRCBLT, &k2), DD_OK);
-        ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK); // in front again, keyed k2
+        EXPECT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK); // the picture is behind
+        EXPECT_EQ(front->SetColorKey(DDCKEY_SRCBLT, &k2), DD_OK);
+        EXPECT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK); // in front again, keyed k2
         Copy(*d, *under, all, all);
         Copy(*d, *front, TRect{0, 0, 200, 200}, TRect{0, 0, 200, 200}, true);
-        got[journals] = Bytes(*d);
-    }
-    EXPECT_EQ(got[0], got[1]);
+        return d;
+    });
 }
 
 // A reset to part of a new image, then to all of it, leaves all of the
@@ -408,22 +416,18 @@ TEST_P(JournalCaseTest, ResetToAllAfterResetToPartOfANewImage) {
 
 // Until it is restored, a lost buffer's bytes are those it held.
 TEST_P(JournalCaseTest, LostBufferHoldsWhatWasDrawn) {
-    std::vector<uint8_t> got[2];
-    for (bool journals : {false, true}) {
-        SetDrawJournals(journals);
-        SurfacePtr front = Primary(), back;
-        ASSERT_EQ(front->GetAttachedSurface(DDSCAPS_BACKBUFFER, back), DD_OK);
+    ExpectSameEitherWay([&] {
+        auto [front, back] = Chain();
         SurfacePtr pic = Painted(640, 480, 4), spr = Painted(64, 64, 6);
         const TRect all{0, 0, 640, 480};
         Copy(*back, *pic, all, all);
         Copy(*back, *spr, TRect{10, 10, 74, 74}, TRect{0, 0, 64, 64});
-        ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
-        ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        EXPECT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        EXPECT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
         Copy(*back, *pic, all, all); // only noted: the bytes still hold the sprite
         LoseVideoSurfaces();
-        got[journals] = Bytes(*back);
-    }
-    EXPECT_EQ(got[0], got[1]);
+        return back;
+    });
 }
 INSTANTIATE_TEST_SUITE_P(Depths, JournalCaseTest, ::testing::Values(8, 16),
                          [](const auto& info) { return std::to_string(info.param) + "bpp"; });
