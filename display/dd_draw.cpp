@@ -25,7 +25,7 @@ constexpr int64_t kMaxLineSteps = 65535;
 
 uint32_t ClearImagesVersion = 1;
 
-HRESULT TDDService::ClearWithKey(const SurfacePtr& Buffer, uint32_t& ClearedWith) {
+HRESULT TDDService::ClearWithKey(const SurfacePtr& Buffer) {
     if (!Buffer) return DDERR_INVALIDOBJECT;
     // The clear image is one screen of key colour; a buffer of another size
     // takes what fits of it. The surface copies only what was written since
@@ -33,19 +33,17 @@ HRESULT TDDService::ClearWithKey(const SurfacePtr& Buffer, uint32_t& ClearedWith
     const uint8_t* image = Buffer->Bpp() == 8 ? &ClearBuffer8[0]
                                               : reinterpret_cast<const uint8_t*>(&ClearBuffer16[0]);
     const int32_t pitch = Width * (Buffer->Bpp() == 8 ? 1 : 2);
-    const HRESULT result = Buffer->ResetTo(image, pitch, Width, Height, ClearImagesVersion);
-    if (result == DD_OK) ClearedWith = ClearImagesVersion;
-    return result;
+    return Buffer->ResetTo(image, pitch, Width, Height, ClearImagesVersion);
 }
 
 void TDDService::ClearTextBuffer() {
     if (!DDraw) return;
-    if (ClearWithKey(TextBuffer, TextClearedWith) == DDERR_SURFACELOST) RestoreSurfaces();
+    if (ClearWithKey(TextBuffer) == DDERR_SURFACELOST) RestoreSurfaces();
 }
 
 void TDDService::ClearPixelBuffer() {
     if (!DDraw) return;
-    ClearWithKey(PixelBuffer, PixelClearedWith);
+    ClearWithKey(PixelBuffer);
 }
 
 bool TDDService::DrawResource(uint8_t N, const TRect& Dst, const TRect& Src, int32_t) {

@@ -144,11 +144,9 @@ private:
     // The timed palette blend both fades share: toward the colour or from it.
     void RunFade(int32_t TimeMs, uint32_t Color, bool TowardColor);
     bool StageFailed(const char* prefix, const std::string& message);
-    // Fills Buffer with the clear image; ClearedWith is the version of the
-    // image it was last filled with.
-    plat::HRESULT ClearWithKey(const plat::SurfacePtr& Buffer, uint32_t& ClearedWith);
-    uint32_t TextClearedWith = 0;
-    uint32_t PixelClearedWith = 0;
+    // Fills Buffer with the clear image (the surface knows which version it
+    // was last filled with).
+    plat::HRESULT ClearWithKey(const plat::SurfacePtr& Buffer);
     void SetPaletteEntries(const TDPaletteTable& Table);
     void GiveColorKeys(const Array<bool, 0, 100, "ResourceNeeds[]">* Needs, uint8_t MapSet);
 };
